@@ -1,0 +1,59 @@
+// What the application object needs of the desktop: a window, events, the pointer, a
+// message box, the desktop's colour depth and a millisecond clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/app/clock.h"
+#include "platform/app/native_window.h"
+
+namespace pelmora::platform {
+
+enum class MouseButton { Left, Right, Middle };
+
+struct ShiftState {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+  bool left = false;
+  bool right = false;
+  bool middle = false;
+};
+
+// Window messages, already translated to the form's terms: mouse positions in client
+// (mode) pixels, keys as virtual key codes (letters are their upper-case ASCII, Escape 27).
+struct Event {
+  enum class Kind { KeyDown, MouseDown, MouseMove, MouseUp, Paint, Close, User };
+  Kind kind = Kind::Paint;
+  uint16_t key = 0;
+  MouseButton button = MouseButton::Left;
+  ShiftState shift;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t userCode = 0;  // Kind::User: what the poster meant (music end, ...)
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  virtual std::unique_ptr<NativeWindow> CreateMainWindow(const std::string& title,
+                                                         int32_t clientWidth,
+                                                         int32_t clientHeight) = 0;
+  // Next pending event, waiting at most timeoutMs (0: do not wait).
+  virtual bool NextEvent(Event& event, uint32_t timeoutMs) = 0;
+  // Safe to call from any thread: queues a Kind::User event for the GUI thread.
+  virtual void PostUserEvent(int32_t userCode) = 0;
+
+  virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
+  virtual void SetPointerVisible(bool visible) = 0;
+  // Moves the system pointer to a client position of the window.
+  virtual void MovePointer(NativeWindow& window, Point client) = 0;
+  virtual int32_t DesktopBitDepth() = 0;
+
+  virtual Clock& GetClock() = 0;
+};
+
+}  // namespace pelmora::platform
