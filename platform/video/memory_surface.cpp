@@ -1,0 +1,272 @@
+#include "platform/video/memory_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pelmora::video {
+
+PixelFormat Format565() { return PixelFormat{kPixelRgb, 16, 0xF800, 0x07E0, 0x001F, 0}; }
+PixelFormat Format555() { return PixelFormat{kPixelRgb, 16, 0x7C00, 0x03E0, 0x001F, 0}; }
+PixelFormat FormatIndexed8() { return PixelFormat{kPixelPaletteIndexed8, 8, 0, 0, 0, 0}; }
+
+namespace {
+
+bool Normalised(const Rect& r) { return r.left <= r.right && r.top <= r.bottom; }
+
+bool Inside(const Rect& r, uint32_t width, uint32_t height) {
+  return Normalised(r) && r.left >= 0 && r.top >= 0 && r.right <= static_cast<int64_t>(width) &&
+         r.bottom <= static_cast<int64_t>(height);
+}
+
+bool Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect Whole(uint32_t width, uint32_t height) {
+  return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+// Clips dst to the surface and moves the matching edges of src with it, keeping the scale.
+bool ClipScaled(Rect& dst, Rect& src, uint32_t width, uint32_t height) {
+  const int64_t dw = dst.right - dst.left;
+  const int64_t dh = dst.bottom - dst.top;
+  const int64_t sw = src.right - src.left;
+  const int64_t sh = src.bottom - src.top;
+  if (dw <= 0 || dh <= 0) return false;
+  const Rect d0 = dst;
+  const Rect s0 = src;
+  dst.left = std::max<int32_t>(dst.left, 0);
+  dst.top = std::max<int32_t>(dst.top, 0);
+  dst.right = static_cast<int32_t>(std::min<int64_t>(dst.right, width));
+  dst.bottom = static_cast<int32_t>(std::min<int64_t>(dst.bottom, height));
+  if (Empty(dst)) return false;
+  src.left = static_cast<int32_t>(s0.left + (dst.left - d0.left) * sw / dw);
+  src.right = static_cast<int32_t>(s0.left + (dst.right - d0.left) * sw / dw);
+  src.top = static_cast<int32_t>(s0.top + (dst.top - d0.top) * sh / dh);
+  src.bottom = static_cast<int32_t>(s0.top + (dst.bottom - d0.top) * sh / dh);
+  return true;
+}
+
+inline uint32_t LoadPixel(const uint8_t* p, uint32_t bpp) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, bpp);  // little-endian machine: low bytes first
+  return v;
+}
+
+inline void StorePixel(uint8_t* p, uint32_t bpp, uint32_t v) { std::memcpy(p, &v, bpp); }
+
+}  // namespace
+
+MemorySurface::MemorySurface(uint32_t width, uint32_t height, const PixelFormat& format,
+                             uint32_t caps)
+    : width_(width),
+      height_(height),
+      format_(format),
+      caps_(caps),
+      bytesPerPixel_(std::max<uint32_t>(1, format.bitCount / 8)),
+      // Rows start on 4-byte boundaries, as display memory usually does; code that walks
+      // the pixels must use the pitch.
+      pitch_(static_cast<int32_t>((width * bytesPerPixel_ + 3) & ~3u)),
+      pixels_(static_cast<size_t>(pitch_) * height, 0) {}
+
+uint32_t MemorySurface::PixelAt(uint32_t x, uint32_t y) const {
+  return LoadPixel(Row(y) + static_cast<size_t>(x) * bytesPerPixel_, bytesPerPixel_);
+}
+
+Result MemorySurface::Usable(Op op) {
+  if (lost_) return kErrSurfaceLost;
+  if (Busy()) return kErrSurfaceBusy;
+  return CheckOp(op);
+}
+
+void MemorySurface::FillRect(const Rect& dst, uint32_t color) {
+  const uint32_t bpp = bytesPerPixel_;
+  for (int32_t y = dst.top; y < dst.bottom; ++y) {
+    uint8_t* p = Row(y) + static_cast<size_t>(dst.left) * bpp;
+    if (bpp == 2) {
+      const uint16_t c = static_cast<uint16_t>(color);
+      for (int32_t x = dst.left; x < dst.right; ++x, p += 2) std::memcpy(p, &c, 2);
+    } else {
+      for (int32_t x = dst.left; x < dst.right; ++x, p += bpp) StorePixel(p, bpp, color);
+    }
+  }
+}
+
+void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Rect& srcRect,
+                             bool keyed) {
+  const uint32_t bpp = bytesPerPixel_;
+  const int64_t dw = dst.right - dst.left;
+  const int64_t dh = dst.bottom - dst.top;
+  const int64_t sw = srcRect.right - srcRect.left;
+  const int64_t sh = srcRect.bottom - srcRect.top;
+  const uint32_t key = src.colorKey_;
+  const bool scaled = dw != sw || dh != sh;
+
+  // A copy within one surface goes through a snapshot of the source rows, so that
+  // overlapping rectangles read what was there before the copy.
+  std::vector<uint8_t> snapshot;
+  const uint8_t* srcBase = src.pixels_.data();
+  const int32_t srcPitch = src.pitch_;
+  if (&src == this) {
+    snapshot = pixels_;
+    srcBase = snapshot.data();
+  }
+
+  for (int64_t row = 0; row < dh; ++row) {
+    const int64_t sy = srcRect.top + (scaled ? row * sh / dh : row);
+    const uint8_t* s = srcBase + sy * srcPitch + static_cast<size_t>(srcRect.left) * bpp;
+    uint8_t* d = Row(static_cast<uint32_t>(dst.top + row)) + static_cast<size_t>(dst.left) * bpp;
+    if (!scaled && !keyed) {
+      std::memcpy(d, s, static_cast<size_t>(dw) * bpp);
+      continue;
+    }
+    if (!scaled && bpp == 2) {
+      const uint16_t k = static_cast<uint16_t>(key);
+      for (int64_t x = 0; x < dw; ++x) {
+        uint16_t v;
+        std::memcpy(&v, s + 2 * x, 2);
+        if (v != k) std::memcpy(d + 2 * x, &v, 2);
+      }
+      continue;
+    }
+    for (int64_t x = 0; x < dw; ++x) {
+      const int64_t sx = scaled ? x * sw / dw : x;
+      const uint32_t v = LoadPixel(s + sx * bpp, bpp);
+      if (!keyed || v != key) StorePixel(d + x * bpp, bpp, v);
+    }
+  }
+}
+
+Result MemorySurface::Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags,
+                          const BltFx* fx) {
+  if (Result r = Usable(Op::Blt)) return r;
+  Rect d = dst ? *dst : Whole(width_, height_);
+
+  if (flags & kBltColorFill) {
+    if (!fx) return kErrInvalidParams;
+    if (!Inside(d, width_, height_)) {
+      Rect unused = d;
+      if (!hasClipper_ || !Normalised(d)) return kErrInvalidRect;
+      if (!ClipScaled(d, unused, width_, height_)) return kOk;
+    }
+    FillRect(d, fx->fillColor);
+    ContentChanged();
+    return kOk;
+  }
+
+  auto* s = dynamic_cast<MemorySurface*>(src);
+  if (!s) return kErrInvalidParams;
+  if (s->lost_) return kErrSurfaceLost;
+  if (s != this && s->Busy()) return kErrSurfaceBusy;
+  if (s->bytesPerPixel_ != bytesPerPixel_) return kErrInvalidParams;
+  Rect sr = srcRect ? *srcRect : Whole(s->width_, s->height_);
+  if (!Inside(sr, s->width_, s->height_) || !Normalised(d)) return kErrInvalidRect;
+  if (!Inside(d, width_, height_)) {
+    if (!hasClipper_) return kErrInvalidRect;
+    if (!ClipScaled(d, sr, width_, height_)) return kOk;
+  }
+  if (Empty(d) || Empty(sr)) return kOk;
+  CopyRect(d, *s, sr, (flags & kBltKeySrc) && s->hasColorKey_);
+  ContentChanged();
+  return kOk;
+}
+
+Result MemorySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect,
+                              uint32_t flags) {
+  if (Result r = Usable(Op::BltFast)) return r;
+  auto* s = dynamic_cast<MemorySurface*>(src);
+  if (!s) return kErrInvalidParams;
+  if (s->lost_) return kErrSurfaceLost;
+  if (s != this && s->Busy()) return kErrSurfaceBusy;
+  if (s->bytesPerPixel_ != bytesPerPixel_) return kErrInvalidParams;
+  const Rect sr = srcRect ? *srcRect : Whole(s->width_, s->height_);
+  if (!Inside(sr, s->width_, s->height_)) return kErrInvalidRect;
+  const Rect d{x, y, x + (sr.right - sr.left), y + (sr.bottom - sr.top)};
+  if (!Inside(d, width_, height_)) return kErrInvalidRect;
+  if (Empty(d)) return kOk;
+  CopyRect(d, *s, sr, (flags & kBltFastSrcColorKey) && s->hasColorKey_);
+  ContentChanged();
+  return kOk;
+}
+
+Result MemorySurface::Flip(uint32_t) { return kErrNotFlippable; }
+
+Result MemorySurface::GetAttachedBackBuffer(std::shared_ptr<Surface>&) {
+  return kErrNotFlippable;
+}
+
+Result MemorySurface::SetColorKey(uint32_t key) {
+  if (Result r = CheckOp(Op::SetColorKey)) return r;
+  hasColorKey_ = true;
+  colorKey_ = bytesPerPixel_ >= 4 ? key : key & ((1u << (8 * bytesPerPixel_)) - 1);
+  return kOk;
+}
+
+Result MemorySurface::GetSurfaceDesc(SurfaceDesc& desc) {
+  if (Result r = CheckOp(Op::GetSurfaceDesc)) return r;
+  desc = SurfaceDesc{};
+  desc.flags = kDescCaps | kDescWidth | kDescHeight;
+  desc.width = width_;
+  desc.height = height_;
+  desc.pitch = pitch_;
+  desc.caps = caps_;
+  desc.format = format_;
+  return kOk;
+}
+
+Result MemorySurface::Lock(SurfaceDesc& desc, uint32_t) {
+  if (lost_) return kErrSurfaceLost;
+  if (dcHeld_) return kErrSurfaceBusy;
+  if (Result r = CheckOp(Op::Lock)) return r;
+  ++lockCount_;
+  GetSurfaceDesc(desc);
+  desc.pixels = pixels_.data();
+  return kOk;
+}
+
+Result MemorySurface::Unlock() {
+  if (Result r = CheckOp(Op::Unlock)) return r;
+  if (lockCount_ == 0) return kErrNotLocked;
+  --lockCount_;
+  ContentChanged();
+  return kOk;
+}
+
+Result MemorySurface::GetDC(SurfaceDesc& desc) {
+  if (lost_) return kErrSurfaceLost;
+  if (Busy()) return kErrSurfaceBusy;
+  if (Result r = CheckOp(Op::GetDC)) return r;
+  dcHeld_ = true;
+  GetSurfaceDesc(desc);
+  desc.pixels = pixels_.data();
+  return kOk;
+}
+
+Result MemorySurface::ReleaseDC() {
+  if (Result r = CheckOp(Op::ReleaseDC)) return r;
+  if (!dcHeld_) return kErrNotLocked;
+  dcHeld_ = false;
+  ContentChanged();
+  return kOk;
+}
+
+Result MemorySurface::IsLost() { return lost_ ? kErrSurfaceLost : kOk; }
+
+Result MemorySurface::Restore() {
+  if (Result r = CheckOp(Op::Restore)) return r;
+  if (lost_) {
+    // The memory comes back with whatever was in it: make that visible rather than
+    // quietly keeping the old picture, so a missing reload shows.
+    std::fill(pixels_.begin(), pixels_.end(), static_cast<uint8_t>(0xA5));
+    lost_ = false;
+  }
+  return kOk;
+}
+
+Result MemorySurface::SetClipper(Clipper* clipper) {
+  if (Result r = CheckOp(Op::SetClipper)) return r;
+  hasClipper_ = clipper != nullptr;
+  return kOk;
+}
+
+Result MemorySurface::SetPalette(Palette*) { return CheckOp(Op::SetPalette); }
+
+}  // namespace pelmora::video

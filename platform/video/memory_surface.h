@@ -1,0 +1,107 @@
+// A surface held in plain memory: the pixels of every surface of both video backends.
+// Copies, colour fills, colour keys, locks and loss are done here; a backend derives from
+// it for what is its own (presenting the visible surface, refusing operations in tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/video/video_service.h"
+
+namespace pelmora::video {
+
+constexpr Result kErrInvalidRect = 0x88760096;
+
+// 5-6-5 and 5-5-5 16-bit layouts, and 8-bit palette indices.
+PixelFormat Format565();
+PixelFormat Format555();
+PixelFormat FormatIndexed8();
+
+class MemorySurface : public Surface {
+ public:
+  // Operations a backend may refuse through CheckOp (tests make them fail on purpose).
+  enum class Op {
+    Blt,
+    BltFast,
+    Flip,
+    SetColorKey,
+    Lock,
+    Unlock,
+    GetSurfaceDesc,
+    GetDC,
+    ReleaseDC,
+    Restore,
+    SetClipper,
+    SetPalette,
+  };
+
+  MemorySurface(uint32_t width, uint32_t height, const PixelFormat& format, uint32_t caps);
+
+  Result Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags,
+             const BltFx* fx) override;
+  Result BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect,
+                 uint32_t flags) override;
+  Result Flip(uint32_t flags) override;
+  Result GetAttachedBackBuffer(std::shared_ptr<Surface>& out) override;
+  Result SetColorKey(uint32_t key) override;
+  Result Lock(SurfaceDesc& desc, uint32_t flags) override;
+  Result Unlock() override;
+  Result GetSurfaceDesc(SurfaceDesc& desc) override;
+  Result GetDC(SurfaceDesc& desc) override;
+  Result ReleaseDC() override;
+  Result IsLost() override;
+  Result Restore() override;
+  Result SetClipper(Clipper* clipper) override;
+  Result SetPalette(Palette* palette) override;
+
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  int32_t Pitch() const { return pitch_; }
+  uint32_t BytesPerPixel() const { return bytesPerPixel_; }
+  const PixelFormat& Format() const { return format_; }
+  uint32_t Caps() const { return caps_; }
+  uint8_t* Row(uint32_t y) { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
+  const uint8_t* Row(uint32_t y) const {
+    return pixels_.data() + static_cast<size_t>(y) * pitch_;
+  }
+  uint32_t PixelAt(uint32_t x, uint32_t y) const;
+  bool HasColorKey() const { return hasColorKey_; }
+  uint32_t ColorKeyValue() const { return colorKey_; }
+  bool Busy() const { return lockCount_ > 0 || dcHeld_; }
+  // A surface with a clipper clips blits to its bounds instead of refusing them.
+  bool HasClipper() const { return hasClipper_; }
+
+  // The memory is taken away (the backend's loss); Restore gives it back.
+  void MarkLost() { lost_ = true; }
+
+ protected:
+  // kOk lets the operation run; anything else is returned in its place.
+  virtual Result CheckOp(Op) { return kOk; }
+  // Called after the pixels changed through a blit or an unlock (the visible surface
+  // shows them).
+  virtual void ContentChanged() {}
+
+  // The copy itself, on rectangles already checked against both surfaces.
+  void CopyRect(const Rect& dst, const MemorySurface& src, const Rect& srcRect, bool keyed);
+  void FillRect(const Rect& dst, uint32_t color);
+
+ private:
+  Result Usable(Op op);
+
+  uint32_t width_;
+  uint32_t height_;
+  PixelFormat format_;
+  uint32_t caps_;
+  uint32_t bytesPerPixel_;
+  int32_t pitch_;
+  std::vector<uint8_t> pixels_;
+  bool hasColorKey_ = false;
+  uint32_t colorKey_ = 0;
+  int lockCount_ = 0;
+  bool dcHeld_ = false;
+  bool lost_ = false;
+  bool hasClipper_ = false;
+};
+
+}  // namespace pelmora::video
