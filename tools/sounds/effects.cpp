@@ -168,7 +168,7 @@ std::vector<int16_t> Buzzer() {
     b.Add(burst.start, sq);
   }
   b.Saturate(1.8);
-  return b.Finish(0.55);
+  return b.Finish(0.45);
 }
 
 // Tech used: a rising sweep with an airy whoosh behind it.

@@ -35,7 +35,8 @@ double Oscillate(Wave wave, double phase, double dt, double duty) {
       double v = phase < duty ? 1.0 : -1.0;
       v += PolyBlep(phase, dt);
       v -= PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
-      return v;
+      // A pulse narrower than half carries a DC part; take it off at the source.
+      return v - (2.0 * duty - 1.0);
     }
   }
   return 0.0;
@@ -93,6 +94,7 @@ void Buffer::Add(double start, const Tone& tone) {
   const long size = static_cast<long>(samples_.size());
   double phase = 0.0;
   double lp = 0.0;
+  double lp2 = 0.0;
   const double lp_a =
       tone.lowpass_hz > 0.0 ? 1.0 - std::exp(-2.0 * kPi * tone.lowpass_hz / kSampleRate) : 1.0;
   for (long i = 0; i < count; ++i) {
@@ -102,8 +104,9 @@ void Buffer::Add(double start, const Tone& tone) {
     phase += dt;
     phase -= std::floor(phase);
     lp += lp_a * (v - lp);
+    lp2 += lp_a * (lp - lp2);
     const long at = first + i;
-    if (at >= 0 && at < size) samples_[at] += lp * tone.env.At(t) * tone.level;
+    if (at >= 0 && at < size) samples_[at] += lp2 * tone.env.At(t) * tone.level;
   }
 }
 

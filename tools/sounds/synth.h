@@ -57,7 +57,7 @@ struct Tone {
   double level = 1.0;
   // Pulse width of the square wave, 0..1.
   double duty = 0.5;
-  // One-pole low-pass on the tone (0 = off), to soften bright waves.
+  // Two-pole low-pass on the tone (0 = off), to soften bright waves.
   double lowpass_hz = 0.0;
 };
 
