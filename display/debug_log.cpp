@@ -1,0 +1,79 @@
+#include "display/debug_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace pelmora::display {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+DebugLog::DebugLog(std::string fileName, bool haltOnError)
+    : fileName_(std::move(fileName)), haltOnError_(haltOnError) {}
+
+std::string DebugLog::FormatLine(uint32_t number, const std::string& text) {
+  char head[32];
+  std::snprintf(head, sizeof head, "debug#%.5u ... ", number);
+  return head + text;
+}
+
+std::string DebugLog::ErrorCodeSuffix(uint32_t code) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "(Error Code(%X))", code);
+  return buf;
+}
+
+std::string DebugLog::ExecutableFolder() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string DebugLog::Path() const {
+  std::string folder = folder_.empty() ? ExecutableFolder() : folder_;
+  if (folder.back() != '/') folder += '/';
+  return folder + fileName_;
+}
+
+void DebugLog::Write(const std::string& text) {
+  const std::string path = Path();
+  // The first line of a run starts a fresh file; later ones append.
+  std::unique_ptr<std::FILE, FileCloser> file(
+      std::fopen(path.c_str(), lineCount_ == 0 ? "wb" : "ab"));
+  if (!file) {
+    const int err = errno;
+    std::fprintf(stderr, "%s: cannot open (%s): %s\n", path.c_str(), std::strerror(err),
+                 FormatLine(lineCount_ + 1, text).c_str());
+    return;
+  }
+  ++lineCount_;
+  const std::string line = FormatLine(lineCount_, text) + "\r\n";
+  if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
+      std::fclose(file.release()) != 0) {
+    std::fprintf(stderr, "%s: write failed: %s", path.c_str(), line.c_str());
+  }
+}
+
+uint32_t DebugLog::Check(uint32_t code, const std::string& text) {
+  if (code == 0) return 0;
+  Write(text + ErrorCodeSuffix(code));
+  // A failed platform call leaves the layer in no state to go on: the line is on disk (the
+  // file was closed), so end the run here, quietly, as the layer always has.
+  if (haltOnError_) std::exit(0);
+  return code;
+}
+
+}  // namespace pelmora::display

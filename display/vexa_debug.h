@@ -1,0 +1,21 @@
+// The display layer's log (vexa.debug) and its checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "display/debug_log.h"
+
+namespace pelmora::display {
+
+// The display unit's log; tests redirect its folder and reset its counter.
+DebugLog& VexaLog();
+
+// One line in vexa.debug; the program goes on.
+void VexaDebugLog(const std::string& text);
+// 0 passes; any other code writes text + the error-code suffix and ends the program.
+uint32_t VexaCheck(uint32_t code, const std::string& text);
+// Progress texts of the display layer are not kept.
+inline void VexaTrace(const std::string&) {}
+
+}  // namespace pelmora::display
