@@ -42,7 +42,11 @@ class WindowSystem {
   virtual std::unique_ptr<NativeWindow> CreateMainWindow(const std::string& title,
                                                          int32_t clientWidth,
                                                          int32_t clientHeight) = 0;
-  // Next pending event, waiting at most timeoutMs (0: do not wait).
+  // Waiting this long means waiting until something arrives.
+  static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
+  // Next pending event, waiting at most timeoutMs (0: do not wait; kWaitForever: until one
+  // arrives). False when none came.
   virtual bool NextEvent(Event& event, uint32_t timeoutMs) = 0;
   // Safe to call from any thread: queues a Kind::User event for the GUI thread.
   virtual void PostUserEvent(int32_t userCode) = 0;
