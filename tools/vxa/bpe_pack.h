@@ -14,7 +14,7 @@
 
 namespace pelmora::vxa {
 
-constexpr size_t kBpeBlockSize = 8192;
+constexpr size_t kBpeBlockSize = 16384;
 // Pair counts are 16-bit, so a block is at most this long.
 constexpr size_t kBpeMaxBlockSize = 65535;
 
