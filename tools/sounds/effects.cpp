@@ -123,7 +123,7 @@ std::vector<int16_t> Break() {
   body.pitch.glide = 0.08;
   body.lowpass_hz = 2500.0;
   b.Add(0.0, body);
-  return b.Finish(0.6);
+  return b.Finish(0.7);
 }
 
 // Reflect: a short wooden, slightly rubbery knock.
@@ -168,7 +168,7 @@ std::vector<int16_t> Buzzer() {
     b.Add(burst.start, sq);
   }
   b.Saturate(1.8);
-  return b.Finish(0.45);
+  return b.Finish(0.4);
 }
 
 // Tech used: a rising sweep with an airy whoosh behind it.
@@ -202,7 +202,7 @@ std::vector<int16_t> UseItem() {
   air.env = env;
   air.level = 0.35;
   b.Add(0.0, air);
-  return b.Finish(0.55);
+  return b.Finish(0.45);
 }
 
 // Tech gained: a quick sparkly arpeggio up a major chord, with a glint an octave above.
