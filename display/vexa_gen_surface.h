@@ -11,7 +11,7 @@
 
 #include "platform/video/video_service.h"
 
-namespace pelmora::archive {
+namespace pelmora {
 class Stream;
 }
 
@@ -21,6 +21,14 @@ class TVexa;
 
 class TVexaGenSurface {
  public:
+  // One channel of the pixel format: its mask, the low bits an 8-bit component loses, and
+  // the position of the mask's lowest bit (a zero mask: loss 8, shift 32).
+  struct Channel {
+    uint32_t mask = 0;
+    uint32_t loss = 8;
+    uint32_t shift = 32;
+  };
+
   // Wraps a surface the display made (the primary surface and the back buffer): reads its
   // description and derives the channel fields of its pixel format.
   TVexaGenSurface(TVexa& owner, std::shared_ptr<video::Surface> surface, int32_t width,
@@ -75,7 +83,7 @@ class TVexaGenSurface {
   // line and leaves the surface as it was.
   virtual void LoadBMP(const std::string& fileName);
   virtual void LoadBMP(const std::string& archiveName, const std::string& entryName);
-  void LoadBMP(archive::Stream& stream);
+  void LoadBMP(Stream& stream);
   // Writes the surface as a 24-bit (or, on an 8-bit desktop, 8-bit) BMP file.
   void SaveBMP(const std::string& fileName);
 
@@ -115,12 +123,6 @@ class TVexaGenSurface {
  protected:
   // For TVexaSurface, which creates its own service surface.
   explicit TVexaGenSurface(TVexa& owner);
-
-  struct Channel {
-    uint32_t mask = 0;
-    uint32_t loss = 8;
-    uint32_t shift = 32;
-  };
 
   // The destination clipping rectangle, normalised.
   video::Rect Clip() const;
