@@ -48,8 +48,11 @@ std::unique_ptr<FileStream> FileStream::OpenOrThrow(const std::string& path) {
   auto stream = Open(path);
   if (!stream) {
     const int error = errno;
-    throw EFOpenError("cannot open file '" + path +
-                      "': " + (error ? std::strerror(error) : "unknown error"));
+    // Open refuses devices, pipes and the like with EINVAL.
+    const std::string why = error == EINVAL ? "not a regular file"
+                            : error         ? std::strerror(error)
+                                            : "unknown error";
+    throw EFOpenError("cannot open file '" + path + "': " + why);
   }
   return stream;
 }

@@ -50,8 +50,9 @@ int List(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::unique_ptr<FileStream> file = FileStream::OpenOrThrow(args[0]);
   const ArchiveDirectory directory = ReadArchiveDirectory(*file);
-  std::printf("%s archive, %zu entries\n", directory.Packed() ? "packed" : "stored",
-              directory.Entries.size());
+  const size_t count = directory.Entries.size();
+  std::printf("%s archive, %zu %s\n", directory.Packed() ? "packed" : "stored", count,
+              count == 1 ? "entry" : "entries");
   for (const ArchiveEntry& entry : directory.Entries) {
     if (directory.Packed()) {
       std::printf("%s\t%d bytes\tpacked %d bytes at %d\n", entry.Id.c_str(), entry.UnpackedSize,
