@@ -116,17 +116,18 @@ class Arranger {
     track.events.push_back(MetaText(0, 0x03, score_.title));
     uint8_t dd = score_.meterUnit == 2 ? 1 : score_.meterUnit == 4 ? 2 : 3;
     uint8_t clocks = beatTicks_ > kTicksPerQuarter ? 36 : 24;
-    track.events.push_back(
-        Meta(0, 0x58, {static_cast<uint8_t>(score_.meterBeats), dd, clocks, 8}));
+    track.events.push_back(Meta(0, 0x58, {static_cast<uint8_t>(score_.meterBeats), dd, clocks, 8}));
     static const int kSharps[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
     int major = score_.keyMinor ? (score_.keyTonic + 3) % 12 : score_.keyTonic;
-    track.events.push_back(Meta(0, 0x59, {static_cast<uint8_t>(static_cast<int8_t>(kSharps[major])),
-                                         static_cast<uint8_t>(score_.keyMinor ? 1 : 0)}));
+    track.events.push_back(Meta(0, 0x59,
+                                {static_cast<uint8_t>(static_cast<int8_t>(kSharps[major])),
+                                 static_cast<uint8_t>(score_.keyMinor ? 1 : 0)}));
     uint32_t micros = 60000000u / static_cast<uint32_t>(score_.tempo);
-    track.events.push_back(Meta(0, 0x51, {static_cast<uint8_t>(micros >> 16),
-                                         static_cast<uint8_t>(micros >> 8),
-                                         static_cast<uint8_t>(micros)}));
-    for (const Placed& p : placed_) track.events.push_back(MetaText(p.start, 0x06, p.section->name));
+    track.events.push_back(Meta(0, 0x51,
+                                {static_cast<uint8_t>(micros >> 16),
+                                 static_cast<uint8_t>(micros >> 8), static_cast<uint8_t>(micros)}));
+    for (const Placed& p : placed_)
+      track.events.push_back(MetaText(p.start, 0x06, p.section->name));
     return track;
   }
 
@@ -212,7 +213,8 @@ class Arranger {
           }
           int velocity = Velocity(part, lanes, slot.accent, s, barStart, jitter);
           for (int p : pitches) {
-            if (p < 0 || p > 127) Fail(line, "a note of part \"" + part.name + "\" leaves the MIDI range");
+            if (p < 0 || p > 127)
+              Fail(line, "a note of part \"" + part.name + "\" leaves the MIDI range");
             open.push_back(notes_.size());
             notes_.push_back({s, drumNote >= 0 ? std::min(e, s + kDrumLength) : e, p, velocity});
           }
@@ -229,8 +231,8 @@ class Arranger {
     for (const Placed& p : placed_) {
       open.clear();  // nothing is held over a section boundary
       const SectionDef& section = *p.section;
-      bool muted = std::find(p.item->muted.begin(), p.item->muted.end(), part.name) !=
-                   p.item->muted.end();
+      bool muted =
+          std::find(p.item->muted.begin(), p.item->muted.end(), part.name) != p.item->muted.end();
       auto found = section.parts.find(part.name);
       if (muted || found == section.parts.end()) continue;
       const PartLine* line = &found->second;
@@ -248,8 +250,8 @@ class Arranger {
         uint32_t barStart = p.start + static_cast<uint32_t>(b * barTicks_);
         uint32_t barEnd = barStart + static_cast<uint32_t>(barTicks_);
         if (!item.pattern) {
-          Render(item.literal.slots, barStart, barEnd, barStart, -1, part, lanes,
-                 item.literal.line, open, jitter);
+          Render(item.literal.slots, barStart, barEnd, barStart, -1, part, lanes, item.literal.line,
+                 open, jitter);
           continue;
         }
         for (const Lane& lane : item.pattern->lanes) {
@@ -274,8 +276,8 @@ class Arranger {
       n.end = Swing(n.end);
       if (!part.drums) {
         uint32_t length = n.end - n.start;
-        uint32_t gap = std::min<uint32_t>(length * static_cast<uint32_t>(100 - part.gate) / 100,
-                                          kMaxGap);
+        uint32_t gap =
+            std::min<uint32_t>(length * static_cast<uint32_t>(100 - part.gate) / 100, kMaxGap);
         n.end -= gap;
       }
     }
@@ -343,7 +345,9 @@ class Arranger {
 
 }  // namespace
 
-Song Arrange(const Score& score) { return Arranger(score).Run(); }
+Song Arrange(const Score& score) {
+  return Arranger(score).Run();
+}
 
 double Seconds(const Score& score, const Song& song) {
   return static_cast<double>(song.endTick) / song.division * 60.0 / score.tempo;

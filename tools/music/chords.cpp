@@ -7,7 +7,9 @@
 namespace pelmora::music {
 namespace {
 
-int Mod12(int v) { return ((v % 12) + 12) % 12; }
+int Mod12(int v) {
+  return ((v % 12) + 12) % 12;
+}
 
 // Places pitch class pc at its nearest note to center, within [center - 6, center + 5].
 int Near(int pc, int center) {

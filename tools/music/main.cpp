@@ -36,7 +36,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) return false;
   }
   std::filesystem::rename(temp, path, ec);
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (verbose) {
-      std::printf("%s: \"%s\", %.1f s, %u bars, %zu tracks\n", target.c_str(),
-                  score.title.c_str(), Seconds(score, song),
+      std::printf("%s: \"%s\", %.1f s, %u bars, %zu tracks\n", target.c_str(), score.title.c_str(),
+                  Seconds(score, song),
                   static_cast<unsigned>(song.endTick / static_cast<uint32_t>(BarTicks(score))),
                   song.tracks.size());
       for (size_t i = 1; i < song.tracks.size(); ++i) {

@@ -18,14 +18,14 @@ using Tokens = std::vector<Token>;
 // General MIDI percussion names usable as drum lanes.
 const std::map<std::string, int>& DrumNotes() {
   static const std::map<std::string, int> table = {
-      {"kick", 36},    {"kick2", 35},   {"snare", 38},  {"snare2", 40},  {"rim", 37},
-      {"clap", 39},    {"hat", 42},     {"phat", 44},   {"ohat", 46},    {"crash", 49},
-      {"crash2", 57},  {"ride", 51},    {"bell", 53},   {"splash", 55},  {"china", 52},
-      {"tom1", 50},    {"tom2", 48},    {"tom3", 47},   {"tom4", 45},    {"tom5", 43},
-      {"tom6", 41},    {"tamb", 54},    {"cowbell", 56}, {"shaker", 70}, {"cabasa", 69},
-      {"clave", 75},   {"hconga", 62},  {"oconga", 63}, {"lconga", 64},  {"hbongo", 60},
-      {"lbongo", 61},  {"triangle", 81}, {"otriangle", 80}, {"wood", 76}, {"lwood", 77},
-      {"timbale", 65}, {"agogo", 67},   {"vibra", 58},  {"guiro", 73},   {"cuica", 79},
+      {"kick", 36},    {"kick2", 35},    {"snare", 38},     {"snare2", 40}, {"rim", 37},
+      {"clap", 39},    {"hat", 42},      {"phat", 44},      {"ohat", 46},   {"crash", 49},
+      {"crash2", 57},  {"ride", 51},     {"bell", 53},      {"splash", 55}, {"china", 52},
+      {"tom1", 50},    {"tom2", 48},     {"tom3", 47},      {"tom4", 45},   {"tom5", 43},
+      {"tom6", 41},    {"tamb", 54},     {"cowbell", 56},   {"shaker", 70}, {"cabasa", 69},
+      {"clave", 75},   {"hconga", 62},   {"oconga", 63},    {"lconga", 64}, {"hbongo", 60},
+      {"lbongo", 61},  {"triangle", 81}, {"otriangle", 80}, {"wood", 76},   {"lwood", 77},
+      {"timbale", 65}, {"agogo", 67},    {"vibra", 58},     {"guiro", 73},  {"cuica", 79},
   };
   return table;
 }
@@ -51,7 +51,7 @@ class Parser {
     throw ScoreError(file_ + ":" + std::to_string(line) + ": " + message);
   }
 
-  // Splits the text into logical lines of tokens. "#" starts a comment; a line starting with
+  // Splits the text into logical lines of tokens. A "#" word starts a comment; a line starting with
   // "|" continues the line before it; "|", "[" and "]" are tokens of their own.
   void Split(const std::string& text) {
     std::istringstream in(text);
@@ -59,8 +59,13 @@ class Parser {
     int number = 0;
     while (std::getline(in, raw)) {
       ++number;
-      size_t hash = raw.find('#');
-      if (hash != std::string::npos) raw.erase(hash);
+      // "#" opens a comment only at the start of a word: inside one it is a sharp (f#5, C#m)
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
+          raw.erase(i);
+          break;
+        }
+      }
       Tokens tokens;
       std::string word;
       auto flush = [&] {
@@ -80,7 +85,10 @@ class Parser {
       flush();
       if (tokens.empty()) continue;
       if (tokens[0].text == "|" && !lines_.empty()) {
-        lines_.back().insert(lines_.back().end(), tokens.begin(), tokens.end());
+        // the continuation's opening bar line is the closing one of the line before
+        Tokens& previous = lines_.back();
+        size_t skip = previous.back().text == "|" ? 1 : 0;
+        previous.insert(previous.end(), tokens.begin() + static_cast<long>(skip), tokens.end());
       } else {
         lines_.push_back(std::move(tokens));
       }
@@ -95,8 +103,8 @@ class Parser {
       Fail(token.line, what + " \"" + s + "\" is not a number");
     int value = std::stoi(s);
     if (value < low || value > high)
-      Fail(token.line, what + " " + s + " is outside " + std::to_string(low) + ".." +
-                           std::to_string(high));
+      Fail(token.line,
+           what + " " + s + " is outside " + std::to_string(low) + ".." + std::to_string(high));
     return value;
   }
 
@@ -200,7 +208,8 @@ class Parser {
         part.center = 12 * (Number(value, 0, 8, key) + 1) + 6;
       } else if (key == "center") {
         int octave = 4;
-        part.center = Absolute(value, octave);
+        bool numeric = !value.text.empty() && value.text[0] >= '0' && value.text[0] <= '9';
+        part.center = numeric ? Number(value, 12, 115, key) : Absolute(value, octave);
       } else {
         Fail(t.line, "unknown part option \"" + key + "\"");
       }
@@ -225,8 +234,7 @@ class Parser {
       ++i;
     }
     if (i < s.size()) {
-      if (i + 1 != s.size() || s[i] < '0' || s[i] > '9')
-        Fail(token.line, "bad note \"" + s + "\"");
+      if (i + 1 != s.size() || s[i] < '0' || s[i] > '9') Fail(token.line, "bad note \"" + s + "\"");
       octave = s[i] - '0';
     }
     int note = 12 * (octave + 1) + pc;
@@ -372,7 +380,8 @@ class Parser {
     if (line.size() > 2) {
       Lane lane;
       int octave = 4;
-      for (auto [b, e] : BarRanges(line, 2)) lane.bars.push_back(ParseBar(line, b, e, false, octave));
+      for (auto [b, e] : BarRanges(line, 2))
+        lane.bars.push_back(ParseBar(line, b, e, false, octave));
       pattern->bars = static_cast<int>(lane.bars.size());
       pattern->lanes.push_back(std::move(lane));
     } else {
@@ -387,7 +396,8 @@ class Parser {
         Lane lane;
         lane.drumNote = note->second;
         int octave = 4;
-        for (auto [b, e] : BarRanges(voice, 1)) lane.bars.push_back(ParseBar(voice, b, e, true, octave));
+        for (auto [b, e] : BarRanges(voice, 1))
+          lane.bars.push_back(ParseBar(voice, b, e, true, octave));
         if (pattern->bars != 0 && pattern->bars != static_cast<int>(lane.bars.size()))
           Fail(voice[0].line, "drum lanes of a pattern differ in length");
         pattern->bars = static_cast<int>(lane.bars.size());
@@ -411,7 +421,17 @@ class Parser {
       return out;
     }
     int octave = part.center / 12 - 1;
-    for (auto [b, e] : BarRanges(line, 1)) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    if (line.size() >= 2 && line[1].text[0] == '@') {
+      // "part @a @b*2": patterns one after another, no bar lines needed
+      for (size_t i = 1; i < line.size(); ++i) {
+        if (line[i].text[0] != '@') Fail(line[i].line, "expected a pattern (@name)");
+        ranges.push_back({i, i + 1});
+      }
+    } else {
+      ranges = BarRanges(line, 1);
+    }
+    for (auto [b, e] : ranges) {
       const Token& first = line[b];
       if (e == b + 1 && first.text[0] == '@') {
         std::string name = first.text.substr(1);
@@ -429,7 +449,8 @@ class Parser {
         for (int t = 0; t < times; ++t)
           for (int k = 0; k < pattern->bars; ++k) out.bars.push_back({pattern, k, {}});
       } else if (e == b + 1 && first.text == "%") {
-        if (out.bars.empty()) Fail(first.line, "\"%\" repeats the bar before it, and there is none");
+        if (out.bars.empty())
+          Fail(first.line, "\"%\" repeats the bar before it, and there is none");
         out.bars.push_back(out.bars.back());
       } else {
         if (part.drums) Fail(first.line, "drum parts play patterns (@name)");
@@ -499,7 +520,8 @@ class Parser {
       if (!part) Fail(line[0].line, "unknown part \"" + word + "\"");
       section.parts[word] = ParsePartLine(line, *part);
     }
-    if (section.chords.empty()) Fail(section.line, "section \"" + section.name + "\" has no chords");
+    if (section.chords.empty())
+      Fail(section.line, "section \"" + section.name + "\" has no chords");
     section.bars = static_cast<int>(section.chords.size());
     for (const auto& [name, part] : section.parts) {
       int bars = static_cast<int>(part.bars.size());
@@ -510,7 +532,8 @@ class Parser {
     }
     for (const auto& [name, part] : section.parts)
       if (!part.doubles.empty() && !section.parts.count(part.doubles))
-        Fail(part.line, "\"" + part.doubles + "\" does not play in section \"" + section.name + "\"");
+        Fail(part.line,
+             "\"" + part.doubles + "\" does not play in section \"" + section.name + "\"");
     score_.sections[section.name] = std::move(section);
   }
 

@@ -21,17 +21,17 @@ class ScoreError : public std::runtime_error {
 struct PitchSpec {
   enum class Kind { Absolute, Degree, Voice, AllVoices };
   Kind kind = Kind::Absolute;
-  int value = 0;   // MIDI note (Absolute), degree 1..9 (Degree), voice 1.. (Voice)
-  int octaves = 0; // octave marks: ' up, , down
+  int value = 0;    // MIDI note (Absolute), degree 1..9 (Degree), voice 1.. (Voice)
+  int octaves = 0;  // octave marks: ' up, , down
 };
 
 // A slot is an even share of its bar (or of its enclosing group).
 struct Slot {
   enum class Kind { Rest, Hold, Notes, Group };
   Kind kind = Kind::Rest;
-  std::vector<PitchSpec> pitches; // Notes
-  int accent = 0;                 // -1 soft (? or ghost o), 0, +1 accented (! or X)
-  std::vector<Slot> group;        // Group: the slot split evenly again
+  std::vector<PitchSpec> pitches;  // Notes
+  int accent = 0;                  // -1 soft (? or ghost o), 0, +1 accented (! or X)
+  std::vector<Slot> group;         // Group: the slot split evenly again
 };
 
 struct Bar {
@@ -41,7 +41,7 @@ struct Bar {
 
 // A lane is one voice of a pattern: the single line of a melodic pattern, or one drum sound.
 struct Lane {
-  int drumNote = -1; // GM percussion note of a drum lane, -1 for melodic
+  int drumNote = -1;  // GM percussion note of a drum lane, -1 for melodic
   std::vector<Bar> bars;
 };
 
@@ -56,7 +56,7 @@ struct Pattern {
 struct PartDef {
   std::string name;
   bool drums = false;
-  int program = 0; // GM program, or the kit for drums
+  int program = 0;  // GM program, or the kit for drums
   int volume = 100;
   int pan = 64;
   int reverb = 40;
@@ -69,28 +69,28 @@ struct PartDef {
 
 // One bar of a part inside a section: a literal bar or one bar of a pattern.
 struct BarItem {
-  const Pattern* pattern = nullptr; // null: literal
+  const Pattern* pattern = nullptr;  // null: literal
   int patternBar = 0;
   Bar literal;
 };
 
 struct PartLine {
   std::vector<BarItem> bars;
-  std::string doubles; // non-empty: plays the named part's line of the section
-  int shift = 0;       // semitones added to every pitch of a doubled line
+  std::string doubles;  // non-empty: plays the named part's line of the section
+  int shift = 0;        // semitones added to every pitch of a doubled line
   int line = 0;
 };
 
 struct ChordBar {
-  std::vector<std::string> chords; // symbols, split evenly over the bar; "nc" = none
+  std::vector<std::string> chords;  // symbols, split evenly over the bar; "nc" = none
   int line = 0;
 };
 
 struct SectionDef {
   std::string name;
   int bars = 0;
-  int transpose = 0;  // semitones for chords and absolute notes
-  int velocity = 100; // per cent
+  int transpose = 0;   // semitones for chords and absolute notes
+  int velocity = 100;  // per cent
   std::vector<ChordBar> chords;
   std::map<std::string, PartLine> parts;
   int line = 0;
@@ -106,13 +106,13 @@ struct FormItem {
 struct Score {
   std::string file;
   std::string title;
-  int tempo = 120; // quarter notes per minute
+  int tempo = 120;  // quarter notes per minute
   int meterBeats = 4;
   int meterUnit = 4;
-  int keyTonic = 0; // pitch class
+  int keyTonic = 0;  // pitch class
   bool keyMinor = false;
-  int swing = 50;      // per cent of the swing unit taken by its first half
-  int swingUnit = 480; // ticks
+  int swing = 50;       // per cent of the swing unit taken by its first half
+  int swingUnit = 480;  // ticks
   unsigned seed = 1;
   std::vector<PartDef> parts;
   std::map<std::string, std::unique_ptr<Pattern>> patterns;

@@ -49,8 +49,7 @@ std::vector<uint8_t> TrackBytes(const MidiTrack& track, uint32_t endTick) {
     now = e->tick;
     uint8_t status = e->data[0];
     if (status == 0xFF) {
-      if (e->data.size() < 2 || e->data[1] == 0x2F)
-        throw std::invalid_argument("bad meta event");
+      if (e->data.size() < 2 || e->data[1] == 0x2F) throw std::invalid_argument("bad meta event");
       out.push_back(0xFF);
       out.push_back(e->data[1]);
       PutVarLen(out, static_cast<uint32_t>(e->data.size() - 2));
