@@ -1,11 +1,11 @@
 // The byte-pair packer: turns bytes into the packed blocks that BpeExpand reads back.
 // Header-only so the benchmarks can pack their inputs without linking the tool library.
 //
-// Each block packs up to blockSize input bytes. Codes that do not occur in the block are
-// free; the most frequent adjacent pair is repeatedly replaced by a free code until no code
-// is free or no pair occurs often enough to pay for its table entry. A block is written as
-// its pair table (runs over the codes 0..255, a count byte above 127 skipping literals), the
-// 4-byte code count and the codes.
+// Each block packs up to blockSize input bytes (halved where that packs smaller). Codes that do not
+// occur in the block are free; the most frequent adjacent pair is repeatedly replaced by a free
+// code until no code is free or no pair occurs often enough to pay for its table entry. A block is
+// written as its pair table (runs over the codes 0..255, a count byte above 127 skipping literals),
+// the 4-byte code count and the codes.
 #pragma once
 
 #include <cstddef>
@@ -111,10 +111,29 @@ inline void PackBlock(const uint8_t* data, size_t n, std::vector<uint16_t>& coun
   out.insert(out.end(), codes.begin(), codes.end());
 }
 
+// Packs n bytes as one block, or as its two halves packed the same way when that is
+// smaller. Small blocks suit samples (fewer distinct byte values leave more free codes);
+// large ones suit pictures with long flat runs. Splitting stops at kBpeMinSplit.
+constexpr size_t kBpeMinSplit = 1024;
+
+inline void PackBest(const uint8_t* data, size_t n, std::vector<uint16_t>& counts,
+                     std::vector<uint8_t>& out) {
+  const size_t start = out.size();
+  PackBlock(data, n, counts, out);
+  if (n < 2 * kBpeMinSplit) return;
+  std::vector<uint8_t> split;
+  PackBest(data, n / 2, counts, split);
+  PackBest(data + n / 2, n - n / 2, counts, split);
+  if (split.size() < out.size() - start) {
+    out.resize(start);
+    out.insert(out.end(), split.begin(), split.end());
+  }
+}
+
 }  // namespace detail
 
-// Packs n bytes into blocks of at most blockSize input bytes (clamped to 1..65535). No
-// input gives no blocks at all.
+// Packs n bytes into blocks of at most blockSize input bytes (clamped to 1..65535), each
+// split further where that packs smaller. No input gives no blocks at all.
 inline std::vector<uint8_t> BpePack(const uint8_t* data, size_t n,
                                     size_t blockSize = kBpeBlockSize) {
   if (blockSize == 0) blockSize = 1;
@@ -123,7 +142,7 @@ inline std::vector<uint8_t> BpePack(const uint8_t* data, size_t n,
   std::vector<uint16_t> counts(65536, 0);
   for (size_t done = 0; done < n; done += blockSize) {
     const size_t length = n - done < blockSize ? n - done : blockSize;
-    detail::PackBlock(data + done, length, counts, out);
+    detail::PackBest(data + done, length, counts, out);
   }
   return out;
 }
