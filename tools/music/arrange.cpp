@@ -313,7 +313,7 @@ class Arranger {
     MidiEvent program;
     program.data = {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(part.program)};
     track.events.push_back(program);
-    cc(7, part.volume);
+    cc(7, std::min(127, part.volume * score_.gain / 100));
     cc(10, part.pan);
     cc(11, 127);
     cc(91, part.reverb);

@@ -135,6 +135,9 @@ class Parser {
       int unit = line.size() == 3 ? Number(line[2], 4, 8, "swing unit") : 4;
       if (unit != 4 && unit != 8) Fail(at, "swing unit must be 4 or 8");
       score_.swingUnit = kTicksPerQuarter * 4 / unit;
+    } else if (word == "gain") {
+      Expect(line, 2);
+      score_.gain = Number(line[1], 10, 300, "gain");
     } else if (word == "seed") {
       Expect(line, 2);
       score_.seed = static_cast<unsigned>(Number(line[1], 0, 999999, "seed"));

@@ -114,6 +114,7 @@ struct Score {
   int swing = 50;       // per cent of the swing unit taken by its first half
   int swingUnit = 480;  // ticks
   unsigned seed = 1;
+  int gain = 100;  // per cent on every part's channel volume: evens out loudness of pieces
   std::vector<PartDef> parts;
   std::map<std::string, std::unique_ptr<Pattern>> patterns;
   std::map<std::string, SectionDef> sections;
