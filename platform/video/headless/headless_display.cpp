@@ -31,8 +31,8 @@ Result HeadlessPalette::SetEntries(uint32_t first, const PaletteEntry* entries, 
   return kOk;
 }
 
-HeadlessDisplay::HeadlessDisplay(std::shared_ptr<HeadlessState> state)
-    : state_(std::move(state)), mode_(state_->desktop) {}
+HeadlessDisplay::HeadlessDisplay(std::shared_ptr<HeadlessState> state, int64_t driverId)
+    : state_(std::move(state)), driverId_(driverId), mode_(state_->desktop) {}
 
 Result HeadlessDisplay::GetCaps(DisplayCaps& caps) {
   if (Result r = Fail(*state_, DisplayOp::GetCaps)) return r;

@@ -38,7 +38,8 @@ class HeadlessDisplay : public Display, public std::enable_shared_from_this<Head
   // Surfaces larger than this on either side are refused rather than allocated.
   static constexpr uint32_t kMaxSurfaceSide = 8192;
 
-  explicit HeadlessDisplay(std::shared_ptr<HeadlessState> state);
+  // driverId: the driver it was made for (-1: the default one).
+  HeadlessDisplay(std::shared_ptr<HeadlessState> state, int64_t driverId);
 
   Result GetCaps(DisplayCaps& caps) override;
   Result EnumDisplayModes(const std::function<bool(const DisplayMode&)>& callback) override;
@@ -52,6 +53,7 @@ class HeadlessDisplay : public Display, public std::enable_shared_from_this<Head
   Result CreateClipper(std::shared_ptr<Clipper>& out) override;
   Result CreatePalette(const PaletteEntry* entries256, std::shared_ptr<Palette>& out) override;
 
+  int64_t DriverId() const { return driverId_; }
   bool Exclusive() const { return exclusive_; }
   platform::NativeWindow* Window() const { return window_; }
   // The last mode set (the desktop's until then).
@@ -67,6 +69,7 @@ class HeadlessDisplay : public Display, public std::enable_shared_from_this<Head
                                         uint32_t caps);
 
   std::shared_ptr<HeadlessState> state_;
+  int64_t driverId_;
   bool cooperationSet_ = false;
   bool exclusive_ = false;
   platform::NativeWindow* window_ = nullptr;

@@ -18,7 +18,7 @@ Result HeadlessVideoSystem::CreateDisplay(const uint32_t* driverId, std::shared_
     for (const DriverInfo& d : state_->drivers) known = known || (d.hasId && d.id == *driverId);
     if (!known) return kErrInvalidParams;
   }
-  auto display = std::make_shared<HeadlessDisplay>(state_);
+  auto display = std::make_shared<HeadlessDisplay>(state_, driverId ? int64_t{*driverId} : -1);
   state_->lastDisplay = display;
   out = display;
   return kOk;
