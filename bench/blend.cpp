@@ -1,12 +1,21 @@
 // Blender throughput against SDL's own blitter doing an additive blit between RGB565
 // surfaces of the same sizes: a whole 320x240 screen and a 16x16 sprite. Items are pixels.
+// "Ours" runs the locked kernels on plain buffers, "OursOnSurfaces" the calls the game makes
+// on display surfaces (a lock and unlock of both per call).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "blend/AlphaLib16.h"
+#include "display/vexa.h"
+#include "display/vexa_surface.h"
+#include "platform/app/application.h"
+#include "platform/app/form.h"
+#include "platform/app/headless/headless_window_system.h"
+#include "platform/video/headless/headless_video_system.h"
 
 namespace {
 
@@ -68,6 +77,55 @@ void Ours(benchmark::State& state, Kind kind) {
   state.SetItemsProcessed(state.iterations() * w * h);
 }
 
+// The game's own path: unlocked display surfaces (headless service, 320x240 full screen),
+// each call locking and unlocking both.
+class SurfaceForm : public pelmora::platform::Form {
+ public:
+  SurfaceForm(pelmora::platform::Application& app, pelmora::video::VideoSystem& video)
+      : Form(app, "Pelmora", kScreenW, kScreenH),
+        Vexa1(std::make_unique<pelmora::display::TVexa>(*this, video)) {
+    Vexa1->AutoDisplayModeInitialize = false;
+  }
+  std::unique_ptr<pelmora::display::TVexa> Vexa1;
+};
+
+void OursOnSurfaces(benchmark::State& state, Kind kind) {
+  using pelmora::display::TVexaSurface;
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  pelmora::video::headless::HeadlessVideoSystem video;
+  pelmora::platform::Application app(std::make_unique<pelmora::platform::HeadlessWindowSystem>());
+  SurfaceForm& form = app.CreateForm<SurfaceForm>(video);
+  form.Vexa1->ChangeDisplayMode(kScreenW, kScreenH, 16, 0);
+  {
+    auto dest = TVexaSurface::CreateInSystemMemory(*form.Vexa1, kScreenW, kScreenH, 0);
+    auto src = TVexaSurface::CreateInSystemMemory(*form.Vexa1, w, h, 0);
+    dest->Fill({0, 0, kScreenW, kScreenH}, 0x1234);
+    src->Fill({0, 0, w, h}, 0x4321);
+    Talpha16 blender;
+    blender.DetectPixelFormat(*dest);
+    const pelmora::video::Rect rect{0, 0, w, h};
+    const int at = Position(w);
+    for (auto _ : state) {
+      switch (kind) {
+        case Kind::BlendAdd:
+          blender.BlendBlt(*dest, at, at, *src, rect, 2);
+          break;
+        case Kind::BlendAverage:
+          blender.BlendBlt(*dest, at, at, *src, rect, 4);
+          break;
+        case Kind::AlphaAdd:
+          blender.AlphaBlt(*dest, at, at, *src, rect, 160, 2);
+          break;
+        case Kind::AlphaAverage:
+          blender.AlphaBlt(*dest, at, at, *src, rect, 160, 4);
+          break;
+      }
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+
 void SdlAdd(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   SDL_Surface* dest =
@@ -108,6 +166,9 @@ BENCHMARK_CAPTURE(Ours, BlendAdd, Kind::BlendAdd)->Apply(Sizes);
 BENCHMARK_CAPTURE(Ours, BlendAverage, Kind::BlendAverage)->Apply(Sizes);
 BENCHMARK_CAPTURE(Ours, AlphaAdd, Kind::AlphaAdd)->Apply(Sizes);
 BENCHMARK_CAPTURE(Ours, AlphaAverage, Kind::AlphaAverage)->Apply(Sizes);
+BENCHMARK_CAPTURE(OursOnSurfaces, BlendAdd, Kind::BlendAdd)->Apply(Sizes);
+BENCHMARK_CAPTURE(OursOnSurfaces, BlendAverage, Kind::BlendAverage)->Apply(Sizes);
+BENCHMARK_CAPTURE(OursOnSurfaces, AlphaAdd, Kind::AlphaAdd)->Apply(Sizes);
 
 }  // namespace
 
