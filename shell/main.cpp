@@ -1,0 +1,289 @@
+#include "shell/main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "blend/AlphaLib16.h"
+#include "display/vexa.h"
+#include "display/vexa_surface.h"
+#include "platform/app/application.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr int32_t kWorkWidth = 320;
+constexpr int32_t kWorkHeight = 240;
+constexpr video::Rect kWorkRect{0, 0, kWorkWidth, kWorkHeight};
+constexpr uint16_t kKeyEscape = 27;
+
+// A hand-edited FrameRoop outside any sensible range must neither stall the game nor make
+// the wait wrap around.
+uint32_t FrameWaitMs(int32_t frameRoop) {
+  return static_cast<uint32_t>(std::clamp(frameRoop, 0, 1000));
+}
+
+}  // namespace
+
+TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem)
+    : platform::Form(app, "Pelmora", kWorkWidth, kWorkHeight) {
+  OnCreate = [this](platform::Form& s) { FormCreate(s); };
+  OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
+  OnKeyDown = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    FormKeyDown(s, key, shift);
+  };
+  OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
+                       int32_t x, int32_t y) { FormMouseDown(s, b, sh, x, y); };
+  OnMouseMove = [this](platform::Form& s, platform::ShiftState sh, int32_t x, int32_t y) {
+    FormMouseMove(s, sh, x, y);
+  };
+  OnMouseUp = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh, int32_t x,
+                     int32_t y) { FormMouseUp(s, b, sh, x, y); };
+
+  // The display component wraps the creation and paint handlers, so it comes after them.
+  vexa1_ = std::make_unique<display::TVexa>(*this, videoSystem);
+  vexa1_->BackColor = 0;
+  vexa1_->AutoDisplayModeInitialize = false;
+  vexa1_->SetDisableScreenSaver(true);
+  vexa1_->Use3D = false;
+  vexa1_->D3DOptions = {};
+  vexa1_->VsyncAtWindowed = true;
+  vexa1_->OnInit = [this](platform::Form& s, bool needChange) { Vexa1Init(s, needChange); };
+  vexa1_->OnDestroy = [this](display::TVexa&) { Vexa1Destroy(); };
+}
+
+TForm1::~TForm1() {
+  // The display component goes first, while the surfaces it lets the game free still exist.
+  vexa1_.reset();
+}
+
+void TForm1::FormCreate(platform::Form&) {
+  std::string dir = platform::Application::CurrentDirectory();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  Startup.AppDir = dir;
+}
+
+void TForm1::Pump() {
+  App().ProcessMessages();
+}
+
+std::unique_ptr<display::TVexaSurface> TForm1::CreateGameSurface(int32_t width, int32_t height) {
+  if (Settings.CreateVideoMemory)
+    return display::TVexaSurface::CreateInVideoMemory(*vexa1_, width, height, 0);
+  return display::TVexaSurface::CreateInSystemMemory(*vexa1_, width, height, 0);
+}
+
+void TForm1::Vexa1Init(platform::Form&, bool) {
+  display::TVexa& vexa = *vexa1_;
+  const std::string iniPath = SettingsFilePath(Startup.AppDir);
+
+  Startup.Mode320Available = vexa.IsDisplayModeAvailable(320, 240, 16, 0);
+  ReadStartupSettings(iniPath, Startup.Mode320Available, Settings);
+
+  Startup.StartupFailed = false;
+  if (Settings.VGA && !vexa.IsDisplayModeAvailable(640, 480, 16, 0)) {
+    Startup.StartupFailed = true;
+    App().ShowWarning("FullScreen：640x480 HighColor(16bit) mode is not available.");
+    App().Terminate();
+    return;
+  }
+
+  if (Settings.VGA)
+    vexa.ChangeDisplayMode(640, 480, 16, 0, "");
+  else
+    vexa.ChangeDisplayMode(320, 240, 16, 0, "");
+  Startup.VgaActive = Settings.VGA;
+  Pump();
+
+  SpriteSheet_ = CreateGameSurface(320, 240);
+  WorkScreen_ = CreateGameSurface(320, 240);
+  WallSurface_ = CreateGameSurface(192, 224);
+  Pump();
+
+  SpriteSheet_->LoadBMP("Pelmora.vxa", "pelmoranf.bmp");
+  SpriteSheet_->SetColorKey(SpriteSheet_->GetPixel(0, 0));
+
+  vexa.Clear();
+  vexa.Flip();
+  vexa.Clear();
+
+  Startup.BltFx = video::BltFx{};
+
+  // The loading picture, cut from the sheet just loaded, while the rest comes in.
+  const uint32_t darkBlue = vexa.MakeColor(0, 0, 0, 128);
+  WorkScreen_->Fill(kWorkRect, darkBlue);
+  const uint32_t keyed = video::kBltFastSrcColorKey | video::kBltFastWait;
+  WorkScreen_->BltFast(SpriteSheet_.get(), 112, 8, draw::kTitleLogoRect, keyed);
+  WorkScreen_->BltFast(SpriteSheet_.get(), 96, 120, draw::kLoadingLabelRect, keyed);
+  WorkScreen_->BltFastToBackBuffer(0, 0, kWorkRect, video::kBltFastWait);
+  vexa.Flip();
+  Pump();
+
+  WallSurface_->Fill(video::Rect{0, 0, 192, 224}, darkBlue);
+  Pump();
+
+  Blender_ = std::make_unique<blend::Talpha16>();
+  Blender_->DetectPixelFormat(*SpriteSheet_);
+  Pump();
+
+  ReadSettings(iniPath, Settings);
+  Startup.BackColorPixel = vexa.MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
+                                          static_cast<uint8_t>(Settings.Green & 255),
+                                          static_cast<uint8_t>(Settings.Blue & 255));
+  if (Startup.VgaActive && !Settings.Stretch) {
+    Startup.ScreenOffsetX = 160;
+    Startup.ScreenOffsetY = 120;
+  } else {
+    Startup.ScreenOffsetX = 0;
+    Startup.ScreenOffsetY = 0;
+  }
+
+  Kit = draw::DrawKit{};
+  Kit.SpriteSheet = SpriteSheet_.get();
+  Kit.WorkScreen = WorkScreen_.get();
+  Kit.Blender = Blender_.get();
+  Kit.BltFx = Startup.BltFx;
+  Kit.VisualEffect = Settings.VisualEffect;
+  Kit.Shadow = Settings.Shadow;
+
+  // The game draws its own pointer.
+  App().SetPointerVisible(false);
+  Frame = FrameState{};
+  Input = InputState{};
+  Frame.FpsTimerStart = App().TickCount();
+  Frame.LastFrameTick = Frame.FpsTimerStart;
+
+  vexa.Clear();
+  vexa.Flip();
+  vexa.Clear();
+
+  Frame.ScreenState = ScreenTitle;
+  Frame.PauseReturnScreen = ScreenTitle;
+  App().OnIdle = [this](platform::Application& app, bool& done) { FrameTick(app, done); };
+}
+
+void TForm1::FormDestroy(platform::Form&) {
+  if (Startup.StartupFailed) return;
+  try {
+    SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
+  } catch (const std::exception& e) {
+    // Shutting down: the settings in memory are lost either way, the old file stays.
+    std::fprintf(stderr, "pelmora: %s\n", e.what());
+  }
+  Blender_.reset();
+}
+
+void TForm1::Vexa1Destroy() {
+  if (Startup.StartupFailed) return;
+  Kit.SpriteSheet = nullptr;
+  Kit.WorkScreen = nullptr;
+  SpriteSheet_.reset();
+  WorkScreen_.reset();
+  WallSurface_.reset();
+}
+
+void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
+  if (key == kKeyEscape) Input.EscapeRequested = true;
+}
+
+void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platform::ShiftState,
+                           int32_t, int32_t) {
+  if (button == platform::MouseButton::Left) Input.LeftButtonDown = true;
+  if (button == platform::MouseButton::Right) Input.RightButtonDown = true;
+}
+
+void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
+  Input.MousePos = platform::Point{x, y};
+}
+
+void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,
+                         int32_t, int32_t) {
+  if (button == platform::MouseButton::Left) Input.LeftButtonDown = false;
+  if (button == platform::MouseButton::Right) Input.RightButtonDown = false;
+  Input.ClickHoldFrames = 0;
+}
+
+void TForm1::FrameTick(platform::Application& app, bool& done) {
+  WorkScreen_->Fill(kWorkRect, Startup.BackColorPixel);
+  RunScreen();
+
+  if (Settings.FrameLimit) {
+    // Wait out the frame, handling messages meanwhile; differences are taken modulo 2^32,
+    // so the tick count wrapping around changes nothing.
+    const uint32_t frameMs = FrameWaitMs(Settings.FrameRoop);
+    for (;;) {
+      const uint32_t elapsed = app.TickCount() - Frame.LastFrameTick;
+      if (elapsed >= frameMs) break;
+      app.WaitForMessages(frameMs - elapsed);
+    }
+    Frame.LastFrameTick = app.TickCount();
+  }
+
+  if (app.TickCount() - Frame.FpsTimerStart > 1000) {
+    Frame.CurrentFps = Frame.FramesThisSecond;
+    Frame.FramesThisSecond = 0;
+    Frame.FpsTimerStart = app.TickCount();
+  }
+  Frame.PulseCounter = (Frame.PulseCounter + 1) % 32;
+  ++Frame.FramesThisSecond;
+
+  if (Settings.ShowFPS)
+    draw::DrawTextRight(Kit, std::to_string(Frame.CurrentFps) + "FPS", 39, 28, 255);
+
+  Present();
+  done = false;
+}
+
+void TForm1::Present() {
+  display::TVexa& vexa = *vexa1_;
+  const bool stretch = Startup.VgaActive && Settings.Stretch;
+  const video::Rect whole{0, 0, 640, 480};
+  if (Settings.VSync) {
+    if (stretch)
+      WorkScreen_->BltToBackBuffer(whole, kWorkRect, video::kBltWait, Startup.BltFx);
+    else
+      WorkScreen_->BltFastToBackBuffer(Startup.ScreenOffsetX, Startup.ScreenOffsetY, kWorkRect,
+                                       video::kBltFastWait);
+    vexa.Flip();
+    return;
+  }
+  const video::Rect centred{Startup.ScreenOffsetX, Startup.ScreenOffsetY,
+                            Startup.ScreenOffsetX + kWorkWidth,
+                            Startup.ScreenOffsetY + kWorkHeight};
+  vexa.PrimarySurface()->Blt(WorkScreen_.get(), stretch ? whole : centred, kWorkRect,
+                             video::kBltWait, Startup.BltFx);
+}
+
+void TForm1::RunScreen() {
+  switch (Frame.ScreenState) {
+    case ScreenTitle:
+      TitleScreen();
+      break;
+    case ScreenToTitle:
+      Frame.ScreenState = ScreenTitle;
+      break;
+    default:
+      break;  // screens still to come show the back colour
+  }
+}
+
+// Until the title menu arrives: the logo over the menu backdrop, and Escape quits.
+void TForm1::TitleScreen() {
+  const video::Rect& tile = draw::kBackdropTileRect;
+  const int32_t step = tile.right - tile.left;
+  const int32_t scroll = (Frame.ScreenFrame++ / 2) % step;
+  for (int32_t y = -step; y < kWorkHeight; y += step)
+    for (int32_t x = -step; x < kWorkWidth; x += step)
+      draw::DrawSprite(Kit, x + scroll, y + scroll, 255, Settings.VisualEffect, tile,
+                       draw::kModeAdd, true, false);
+  draw::DrawSprite(Kit, 112, 8, 255, Settings.VisualEffect, draw::kTitleLogoRect, draw::kModeAdd,
+                   true, false);
+  draw::DrawText(Kit, "Escape: quit", 14, 26, 255);
+  if (Input.EscapeRequested) {
+    Input.EscapeRequested = false;
+    App().Terminate();
+  }
+}
+
+}  // namespace pelmora

@@ -1,0 +1,122 @@
+// The game coming up and going down on the headless backends: display mode, surfaces,
+// frames, settings at shutdown, and the start-up failure without a usable mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "display/vexa.h"
+#include "display/vexa_debug.h"
+#include "platform/app/application.h"
+#include "platform/app/headless/headless_window_system.h"
+#include "platform/video/headless/headless_display.h"
+#include "platform/video/headless/headless_video_system.h"
+#include "shell/main.h"
+
+namespace fs = std::filesystem;
+using namespace pelmora;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldDir_ = fs::current_path();
+    dir_ = oldDir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    display::VexaLog().SetFolder(dir_.string());
+    display::VexaLog().Reset();
+
+    auto system = std::make_unique<platform::HeadlessWindowSystem>(1000);
+    system_ = system.get();
+    app_ = std::make_unique<platform::Application>(std::move(system));
+  }
+  void TearDown() override {
+    app_.reset();
+    fs::current_path(oldDir_);
+  }
+
+  TForm1& Start() { return app_->CreateForm<TForm1>(video_); }
+
+  fs::path oldDir_, dir_;
+  video::headless::HeadlessVideoSystem video_;
+  platform::HeadlessWindowSystem* system_ = nullptr;
+  std::unique_ptr<platform::Application> app_;
+};
+
+TEST_F(StartupTest, ComesUpFullScreen320AndRunsFrames) {
+  TForm1& form = Start();
+  auto display = video_.CurrentDisplay();
+  ASSERT_TRUE(display);
+  EXPECT_TRUE(display->Exclusive());
+  EXPECT_EQ(display->CurrentMode().width, 320u);
+  EXPECT_EQ(display->CurrentMode().height, 240u);
+  EXPECT_EQ(display->CurrentMode().bitCount, 16u);
+  EXPECT_TRUE(form.Vexa1().FullScreen());
+  EXPECT_EQ(form.Startup.AppDir, dir_.string() + "/");
+  EXPECT_FALSE(form.Startup.VgaActive);
+  EXPECT_FALSE(system_->PointerVisible());
+  ASSERT_TRUE(app_->OnIdle);
+
+  // Without the asset archive the sheet stays empty and the log says why; the game goes on.
+  EXPECT_NE(
+      ReadFile(dir_ / "vexa.debug").find("アーカイブからのビットマップの読み取りに失敗しました"),
+      std::string::npos);
+
+  const uint32_t flipsBefore = video_.FlipCount();
+  const uint32_t start = app_->TickCount();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(app_->Idle());
+  EXPECT_EQ(video_.FlipCount(), flipsBefore + 5);
+  // The frame limiter held each frame to at least FrameRoop milliseconds.
+  EXPECT_GE(app_->TickCount() - start, 5u * 16u);
+}
+
+TEST_F(StartupTest, EscapeOnTheTitleQuitsAndShutdownSavesSettings) {
+  Start();
+  system_->PushKey(27);
+  app_->Run();
+  EXPECT_TRUE(app_->Terminated());
+  const std::string ini = ReadFile(dir_ / "pelmora.ini");
+  EXPECT_NE(ini.find("[Control]"), std::string::npos);
+  EXPECT_NE(ini.find("FrameRoop=16"), std::string::npos);
+  EXPECT_EQ(ini.find("NameEntry"), std::string::npos);
+}
+
+TEST_F(StartupTest, FrameLimiterSurvivesTheTickCountWrapping) {
+  TForm1& form = Start();
+  system_->GetClock().Set(0xFFFFFFF8u, true);
+  form.Frame.LastFrameTick = 0xFFFFFFF8u;
+  ASSERT_FALSE(app_->Idle());
+  // 16 ms after 0xFFFFFFF8 is 8 past the wrap, not four billion milliseconds later.
+  EXPECT_EQ(form.Frame.LastFrameTick, 8u);
+}
+
+TEST_F(StartupTest, NoUsableModeWarnsAndEndsWithoutTouchingTheSettings) {
+  video_.SetModes({video::DisplayMode{800, 600, 16, 60}, video::DisplayMode{640, 480, 32, 60}});
+  {
+    std::ofstream ini(dir_ / "pelmora.ini");
+    ini << "[Other]\nRed=7\n";
+  }
+  TForm1& form = Start();
+  EXPECT_TRUE(form.Startup.StartupFailed);
+  EXPECT_TRUE(form.Settings.VGA);  // forced: no 320x240 mode
+  ASSERT_EQ(system_->Warnings().size(), 1u);
+  EXPECT_EQ(system_->Warnings()[0].text,
+            "FullScreen：640x480 HighColor(16bit) mode is not available.");
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_FALSE(app_->OnIdle);
+  app_->Run();
+  EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), "[Other]\nRed=7\n");
+}
+
+}  // namespace
