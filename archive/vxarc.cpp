@@ -27,8 +27,14 @@ bool IsShiftJisLead(uint8_t c) {
   throw EVXAError(message);
 }
 
+// Names the entry in a message. A damaged directory may hold any bytes as an ID; control
+// characters are shown as '?' so that they cannot garble a log or a terminal.
 std::string EntryPrefix(const ArchiveEntry& entry) {
-  return "archive entry '" + entry.Id + "': ";
+  std::string id = entry.Id;
+  for (char& c : id) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "archive entry '" + id + "': ";
 }
 
 // Reads exactly n bytes at the stream's position into a new buffer. n has been checked

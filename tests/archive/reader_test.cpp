@@ -179,6 +179,11 @@ TEST(ArchiveReader, DamagedEntryMessagesNameTheEntry) {
   Put32(archive, Record(0) + kUnpackedSize, 10);
   EXPECT_EQ(ErrorOf(archive, "pelmorastg.pss"),
             "archive entry 'pelmorastg.pss': packed data expands to more than 10 bytes");
+
+  // Control characters of a damaged ID do not reach the message.
+  Bytes escape = Archive({{"\x1b[2J\n.bmp", {1, 2}}}, false);
+  Put32(escape, Record(0) + kUnpackedSize, 99);
+  EXPECT_EQ(ErrorOf(escape, "\x1b[2J\n.bmp").rfind("archive entry '?[2J?.bmp': ", 0), 0u);
 }
 
 TEST(ArchiveReader, ReadsArchiveFilesAndPassesOnOpenFailures) {
