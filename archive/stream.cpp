@@ -26,7 +26,9 @@ bool MemoryStream::Seek(int64_t absolutePos) {
 }
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a FIFO under the name cannot hang us before it is refused; for a
+  // regular file the flag changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
   int error = 0;

@@ -57,7 +57,8 @@ TEST(Stream, FileStreamReadsARegularFile) {
 
 TEST(Stream, FileStreamOpensOnlyReadableRegularFiles) {
   ::mkdir("stream_test_dir", 0755);
-  for (const char* path : {"stream_test_missing.bin", "stream_test_dir", ""}) {
+  ::mkfifo("stream_test_fifo", 0644);  // must be refused without waiting for a writer
+  for (const char* path : {"stream_test_missing.bin", "stream_test_dir", "stream_test_fifo", ""}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(FileStream::Open(path), nullptr);
     try {
