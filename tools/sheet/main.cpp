@@ -1,0 +1,64 @@
+// sheet: composes the game's sprite sheet from data/sheet/ and writes it as a 24-bit BMP.
+//
+//   sheet --data DIR --out pelmoranf.bmp [--review sheet-x4.png] [--mock screens.png]
+//
+// --review writes the sheet enlarged four times; --mock writes a title screen and a game
+// screen put together from the sheet the way the game draws them, both for looking at.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/sheet/compose.h"
+#include "tools/sheet/mock_screen.h"
+#include "tools/sheet/picture_files.h"
+
+using namespace pelmora::sheet;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: sheet --data DIR --out SHEET.bmp [--review PICTURE.png] "
+               "[--mock PICTURE.png]\n");
+  return 2;
+}
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string why;
+  if (WriteFileAtomically(path, bytes, why)) return true;
+  std::fprintf(stderr, "sheet: %s\n", why.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data, out, review, mock;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--data")
+      data = argv[++i];
+    else if (arg == "--out")
+      out = argv[++i];
+    else if (arg == "--review")
+      review = argv[++i];
+    else if (arg == "--mock")
+      mock = argv[++i];
+    else
+      return Usage();
+  }
+  if (data.empty() || out.empty()) return Usage();
+
+  try {
+    const SheetSources sources = LoadSources(data);
+    const Image sheet = ComposeSheet(sources);
+    if (!Write(out, EncodeBmp(sheet))) return 1;
+    if (!review.empty() && !Write(review, EncodePng(sheet.Enlarged(4)))) return 1;
+    if (!mock.empty() && !Write(mock, EncodePng(MockScreens(sheet).Enlarged(2)))) return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sheet: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
