@@ -63,6 +63,10 @@ TEST(MusicScore, FaultsNameTheirLine) {
       {"section A\n chords | C |\n lead | h5 |\nend\nform A\n", "test.tune:8: bad note"},
       {"section A\n chords | C |\nend\n", "no form"},
       {"part more drums\n", "test.tune:6: only one drum part"},
+      {"section A\n chords | C |\n lead | c5 |\n bass &lead\n drums &bass\nend\n",
+       "test.tune:10: \"drums\" cannot double"},
+      {"part pad program=1\nsection A\n chords | C |\n lead | c5 |\n bass &lead\n pad &bass\nend\n",
+       "test.tune:11: \"bass\" only doubles another part itself"},
   };
   for (const Case& c : cases) {
     try {

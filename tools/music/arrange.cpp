@@ -142,7 +142,7 @@ class Arranger {
     int velocity;  // per cent
   };
 
-  void Resolve(const PitchSpec& spec, uint32_t tick, const Lanes& lanes, int line,
+  void Resolve(const PitchSpec& spec, uint32_t tick, const Lanes& lanes,
                std::vector<int>& out) const {
     int shift = lanes.shift + 12 * spec.octaves;
     if (spec.kind == PitchSpec::Kind::Absolute) {
@@ -164,7 +164,6 @@ class Arranger {
     int index = spec.value - 1;
     int size = static_cast<int>(voicing.size());
     out.push_back(voicing[index % size] + 12 * (index / size) + shift);
-    (void)line;
   }
 
   int Velocity(const PartDef& part, const Lanes& lanes, int accent, uint32_t tick,
@@ -209,7 +208,7 @@ class Arranger {
           if (drumNote >= 0) {
             pitches.push_back(drumNote);
           } else {
-            for (const PitchSpec& spec : slot.pitches) Resolve(spec, s, lanes, line, pitches);
+            for (const PitchSpec& spec : slot.pitches) Resolve(spec, s, lanes, pitches);
           }
           int velocity = Velocity(part, lanes, slot.accent, s, barStart, jitter);
           for (int p : pitches) {

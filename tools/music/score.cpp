@@ -534,9 +534,14 @@ class Parser {
                             " bars of section \"" + section.name + "\"");
     }
     for (const auto& [name, part] : section.parts)
-      if (!part.doubles.empty() && !section.parts.count(part.doubles))
-        Fail(part.line,
-             "\"" + part.doubles + "\" does not play in section \"" + section.name + "\"");
+      if (!part.doubles.empty()) {
+        auto source = section.parts.find(part.doubles);
+        if (source == section.parts.end())
+          Fail(part.line,
+               "\"" + part.doubles + "\" does not play in section \"" + section.name + "\"");
+        if (!source->second.doubles.empty())
+          Fail(part.line, "\"" + part.doubles + "\" only doubles another part itself");
+      }
     score_.sections[section.name] = std::move(section);
   }
 
