@@ -20,8 +20,10 @@ struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
   bool Overlaps(const Rect& o) const {
-    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom &&
+           o.top < bottom;
   }
   bool Contains(const Rect& o) const {
     return o.left >= left && o.right <= right && o.top >= top && o.bottom <= bottom;

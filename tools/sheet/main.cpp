@@ -1,9 +1,11 @@
 // sheet: composes the game's sprite sheet from data/sheet/ and writes it as a 24-bit BMP.
 //
 //   sheet --data DIR --out pelmoranf.bmp [--review sheet-x4.png] [--mock screens.png]
+//         [--tiles tiles.png]
 //
-// --review writes the sheet enlarged four times; --mock writes a title screen and a game
-// screen put together from the sheet the way the game draws them, both for looking at.
+// For looking at: --review writes the sheet enlarged four times; --mock a title screen and
+// a game screen put together from the sheet the way the game draws them; --tiles the
+// repeated pictures tiled, to look for seams.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: sheet --data DIR --out SHEET.bmp [--review PICTURE.png] "
-               "[--mock PICTURE.png]\n");
+               "[--mock PICTURE.png] [--tiles PICTURE.png]\n");
   return 2;
 }
 
@@ -33,7 +35,7 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string data, out, review, mock;
+  std::string data, out, review, mock, tiles;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
       review = argv[++i];
     else if (arg == "--mock")
       mock = argv[++i];
+    else if (arg == "--tiles")
+      tiles = argv[++i];
     else
       return Usage();
   }
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
     if (!Write(out, EncodeBmp(sheet))) return 1;
     if (!review.empty() && !Write(review, EncodePng(sheet.Enlarged(4)))) return 1;
     if (!mock.empty() && !Write(mock, EncodePng(MockScreens(sheet).Enlarged(2)))) return 1;
+    if (!tiles.empty() && !Write(tiles, EncodePng(TilingReview(sheet).Enlarged(2)))) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sheet: %s\n", e.what());
     return 1;

@@ -239,4 +239,16 @@ Image MockScreens(const Image& sheet) {
   return both;
 }
 
+Image TilingReview(const Image& sheet) {
+  const Rgb gap{90, 90, 90};
+  Image out(2 * 196, 4 * 52 + 124, gap);
+  for (int n = 0; n < 8; ++n)
+    for (int k = 0; k < 3; ++k)
+      out.Blit(sheet, RegionRect(Use::WallStrip, n), (n % 2) * 196, (n / 2) * 52 + 16 * k, false);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      out.Blit(sheet, RegionRect(Use::BackdropTile, 0), 40 * i, 4 * 52 + 40 * j, false);
+  return out;
+}
+
 }  // namespace pelmora::sheet

@@ -10,4 +10,8 @@ namespace pelmora::sheet {
 // depth.
 Image MockScreens(const Image& sheet);
 
+// The eight wall strips, each tiled three times downwards, and the backdrop tile 3x3, to
+// look for seams.
+Image TilingReview(const Image& sheet);
+
 }  // namespace pelmora::sheet

@@ -164,7 +164,7 @@ std::vector<std::string> CheckLayout(const std::vector<Region>& regions) {
   std::vector<std::string> problems;
   const Rect sheet{0, 0, kSheetWidth, kSheetHeight};
   for (const Region& r : regions) {
-    if (r.rect.Width() <= 0 || r.rect.Height() <= 0)
+    if (r.rect.Empty())
       problems.push_back(Describe(r) + " is empty");
     else if (!sheet.Contains(r.rect))
       problems.push_back(Describe(r) + " leaves the sheet");
