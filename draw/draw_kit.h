@@ -28,6 +28,11 @@ constexpr uint8_t kModeAdd = 2;
 constexpr uint8_t kModeAverage = 4;
 
 struct DrawKit {
+  DrawKit() = default;
+  DrawKit(display::TVexaGenSurface* spriteSheet, display::TVexaGenSurface* workScreen,
+          blend::Talpha16* blender)
+      : SpriteSheet(spriteSheet), WorkScreen(workScreen), Blender(blender) {}
+
   display::TVexaGenSurface* SpriteSheet = nullptr;  // every picture; key = its pixel (0, 0)
   display::TVexaGenSurface* WorkScreen = nullptr;   // the frame being composed
   blend::Talpha16* Blender = nullptr;

@@ -74,7 +74,8 @@ void DrawTime(DrawKit& Kit, int32_t Col, int32_t Row, uint32_t Milliseconds) {
 
 void DrawNumber(DrawKit& Kit, int64_t Number, int32_t Col, int32_t Row, float Scale) {
   if (Number < 0) return;
-  const std::string_view digits = Decimal(static_cast<uint64_t>(Number)).View();
+  const Decimal decimal(static_cast<uint64_t>(Number));
+  const std::string_view digits = decimal.View();
   // Enlargement about each digit's centre; a huge scale is capped where the digit already
   // covers far more than the screen.
   const bool enlarge = Scale > 1.0f;
@@ -86,11 +87,12 @@ void DrawNumber(DrawKit& Kit, int64_t Number, int32_t Col, int32_t Row, float Sc
   } else if (!(Scale <= 1.0f)) {
     return;  // not a number: neither size applies
   }
+  // Left to right, so an enlarged digit lies over the one before it.
   const size_t n = digits.size();
   const int32_t y0 = CellPixel(Row);
-  for (size_t k = 0; k < n; ++k) {
-    const video::Rect& digit = Kit.Rects.BigDigitRects[digits[n - 1 - k] - '0'];
-    const int32_t x0 = CellPixel(int64_t{Col} - 1 - static_cast<int64_t>(k));
+  for (size_t i = 0; i < n; ++i) {
+    const video::Rect& digit = Kit.Rects.BigDigitRects[digits[i] - '0'];
+    const int32_t x0 = CellPixel(int64_t{Col} - static_cast<int64_t>(n - i));
     if (!enlarge) {
       Kit.WorkScreen->BltFast(Kit.SpriteSheet, x0, y0, digit,
                               video::kBltFastSrcColorKey | video::kBltFastWait);
