@@ -159,6 +159,19 @@ TEST_F(SheetPicture, EveryRegionHoldsAPicture) {
   }
 }
 
+// Painters stay inside their regions: what no region claims is left black.
+TEST_F(SheetPicture, PixelsOutsideEveryRegionAreBlack) {
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      bool claimed = false;
+      for (const Region& r : SheetLayout())
+        claimed = claimed || r.rect.Overlaps({x, y, x + 1, y + 1});
+      if (!claimed) {
+        ASSERT_TRUE(Sheet().Get(x, y).IsBlack()) << x << "," << y;
+      }
+    }
+}
+
 // These are copied without the key or tile the screen: a black pixel would be a hole.
 TEST_F(SheetPicture, SolidPicturesHaveNoHoles) {
   for (const Region& r : SheetLayout()) {
