@@ -8,6 +8,7 @@
 
 #include "display/vexa.h"
 #include "display/vexa_debug.h"
+#include "display/vexa_surface.h"
 #include "platform/app/application.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/video/headless/headless_display.h"
@@ -33,6 +34,7 @@ class StartupTest : public ::testing::Test {
     dir_ = oldDir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    fs::copy(PELMORA_TEST_DATA_DIR, dir_, fs::copy_options::recursive);
     fs::current_path(dir_);
     display::VexaLog().SetFolder(dir_.string());
     display::VexaLog().Reset();
@@ -68,10 +70,13 @@ TEST_F(StartupTest, ComesUpFullScreen320AndRunsFrames) {
   EXPECT_FALSE(system_->PointerVisible());
   ASSERT_TRUE(app_->OnIdle);
 
-  // Without the asset archive the sheet stays empty and the log says why; the game goes on.
-  EXPECT_NE(
-      ReadFile(dir_ / "vexa.debug").find("アーカイブからのビットマップの読み取りに失敗しました"),
-      std::string::npos);
+  // The sheet came from the asset archive: its key pixel is black and the logo is there.
+  EXPECT_FALSE(fs::exists(dir_ / "vexa.debug"));
+  EXPECT_EQ(form.SpriteSheet()->ColorKey(), 0u);
+  uint32_t logoInk = 0;
+  for (int32_t y = 168; y < 240; ++y)
+    for (int32_t x = 0; x < 96; ++x) logoInk |= form.SpriteSheet()->GetPixel(x, y);
+  EXPECT_NE(logoInk, 0u);
 
   const uint32_t flipsBefore = video_.FlipCount();
   const uint32_t start = app_->TickCount();
@@ -79,6 +84,15 @@ TEST_F(StartupTest, ComesUpFullScreen320AndRunsFrames) {
   EXPECT_EQ(video_.FlipCount(), flipsBefore + 5);
   // The frame limiter held each frame to at least FrameRoop milliseconds.
   EXPECT_GE(app_->TickCount() - start, 5u * 16u);
+}
+
+TEST_F(StartupTest, WithoutTheAssetArchiveTheLogSaysWhyAndTheGameGoesOn) {
+  fs::remove(dir_ / "Pelmora.vxa");
+  Start();
+  EXPECT_NE(
+      ReadFile(dir_ / "vexa.debug").find("アーカイブからのビットマップの読み取りに失敗しました"),
+      std::string::npos);
+  EXPECT_FALSE(app_->Idle());
 }
 
 TEST_F(StartupTest, EscapeOnTheTitleQuitsAndShutdownSavesSettings) {
