@@ -1,0 +1,17 @@
+// The desktop backends of the platform layer, for the program entry: the SDL window system
+// and the SDL display service. Kept free of SDL's own headers.
+#pragma once
+
+#include <memory>
+
+#include "platform/app/window_system.h"
+#include "platform/video/video_service.h"
+
+namespace pelmora::platform {
+
+// Throws std::runtime_error when there is no display to open.
+std::unique_ptr<WindowSystem> MakeSdlWindowSystem();
+// Needs the SDL window system to exist first.
+std::unique_ptr<video::VideoSystem> MakeSdlVideoSystem();
+
+}  // namespace pelmora::platform

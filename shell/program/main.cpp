@@ -1,0 +1,22 @@
+// The program entry: the application with its one form, run until it terminates.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/app/application.h"
+#include "platform/sdl_backends.h"
+#include "shell/main.h"
+
+int main() {
+  try {
+    auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
+    auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
+    pelmora::platform::Application app(std::move(windowSystem));
+    app.CreateForm<pelmora::TForm1>(*videoSystem);
+    app.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
