@@ -2,6 +2,7 @@
 // that must survive the game's 16-bit surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,12 +162,14 @@ TEST_F(SheetPicture, EveryRegionHoldsAPicture) {
 
 // Painters stay inside their regions: what no region claims is left black.
 TEST_F(SheetPicture, PixelsOutsideEveryRegionAreBlack) {
+  std::vector<bool> claimed(320 * 240, false);
+  for (const Region& r : SheetLayout())
+    for (int y = std::max(0, r.rect.top); y < std::min(240, r.rect.bottom); ++y)
+      for (int x = std::max(0, r.rect.left); x < std::min(320, r.rect.right); ++x)
+        claimed[y * 320 + x] = true;
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) {
-      bool claimed = false;
-      for (const Region& r : SheetLayout())
-        claimed = claimed || r.rect.Overlaps({x, y, x + 1, y + 1});
-      if (!claimed) {
+      if (!claimed[y * 320 + x]) {
         ASSERT_TRUE(Sheet().Get(x, y).IsBlack()) << x << "," << y;
       }
     }
