@@ -107,5 +107,17 @@ TEST(SheetSources, ComposingNeedsEveryGlyphAtItsSize) {
   }
 }
 
+TEST(SheetSources, NumbersOutsideTheirRangeAreRejected) {
+  SheetSources s = LoadSources(PELMORA_SHEET_DATA_DIR);
+  const std::string look = ReadTextFile(std::string(PELMORA_SHEET_DATA_DIR) + "/look.txt");
+  s.look = Look::Parse(look + "\nnumber logo.bricks.w 100000\n", "look.txt");
+  try {
+    ComposeSheet(s);
+    ADD_FAILURE();
+  } catch (const SourceError& e) {
+    EXPECT_STREQ(e.what(), "look.txt: number 'logo.bricks.w' is 100000, it must lie in 3..96");
+  }
+}
+
 }  // namespace
 }  // namespace pelmora::sheet

@@ -113,7 +113,7 @@ void PaintBlockFace(RegionView& v, int x0, int y0, int w, int h, Rgb face, const
   }
 
   if (flash) {
-    const double mix = look.Number("block.flash") / 100.0;
+    const double mix = look.Number("block.flash", 0, 100) / 100.0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) v.Set(x0 + x, y0 + y, Mix(v.Get(x0 + x, y0 + y), kWhite, mix));
   }

@@ -20,33 +20,30 @@ void PaintLogo(Image& sheet, const SheetSources& s) {
   RegionView v = View(sheet, Use::TitleLogo, 0);
   const int w = v.Width(), h = v.Height();
 
-  // Bricks along the top, the kinds' colours, some already broken.
-  const int by = look.Number("logo.bricks.y");
-  const int bw = look.Number("logo.bricks.w");
-  const int bh = look.Number("logo.bricks.h");
+  // Plain bricks along the top in the kinds' colours, some already broken.
+  const int by = look.Number("logo.bricks.y", -72, 72);
+  const int bw = look.Number("logo.bricks.w", 3, 96);
+  const int bh = look.Number("logo.bricks.h", 3, 36);
   for (int row = 0; row < 2; ++row) {
     const std::string& pattern = look.Text("logo.bricks." + std::to_string(row));
     const int shift = row % 2 ? -(bw + 1) / 2 : 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
+    for (size_t i = 0; i < pattern.size() && shift + static_cast<int>(i) * (bw + 1) < w; ++i) {
       const char c = pattern[i];
       if (c == '.') continue;
       if (c < '1' || c > '9') throw SourceError("look.txt: brick kinds are 1..9 or '.'");
-      const std::string kind = "block" + std::string(1, c);
-      const std::string& style = look.Text(kind + ".style");
       PaintBlockFace(v, shift + static_cast<int>(i) * (bw + 1), by + row * (bh + 1), bw, bh,
-                     look.Colour(kind), style == "double" || style == "triple" ? "plain" : style,
-                     false, look);
+                     look.Colour("block" + std::string(1, c)), "plain", false, look);
     }
   }
-  PaintGlyph(v, s.logo.Get("scene", w, 22), 0, look.Number("logo.scene.y"));
+  PaintGlyph(v, s.logo.Get("scene", w, 22), 0, look.Number("logo.scene.y", -72, 72));
 
   // The letters' shape.
   std::vector<char> mask(static_cast<size_t>(w) * h, 0);
   auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[y * w + x]; };
   const std::string& word = look.Text("logo.word");
-  const int x0 = look.Number("logo.word.x");
-  const int y0 = look.Number("logo.word.y");
-  const int gap = look.Number("logo.word.gap");
+  const int x0 = look.Number("logo.word.x", -96, 96);
+  const int y0 = look.Number("logo.word.y", -72, 72);
+  const int gap = look.Number("logo.word.gap", -12, 12);
   for (size_t i = 0; i < word.size(); ++i) {
     const Glyph& g = s.logo.Get(std::string(1, word[i]), kLetterW, kLetterH);
     const int lx = x0 + static_cast<int>(i) * (kLetterW + gap);

@@ -38,7 +38,7 @@ void PaintPanel(Image& sheet, const SheetSources& s) {
   PaintLabel(sheet, s, Use::DoubleMarker, 0, "marker", "marker0", true);
   PaintLabel(sheet, s, Use::DoubleMarker, 1, "marker", "marker1", true);
   PaintLabel(sheet, s, Use::LoadingLabel, 0, "loading", "loading", true,
-             look.Number("loading.slant"));
+             look.Number("loading.slant", 0, 8));
 
   const Rgb track = look.Colour("gauge.track");
   {

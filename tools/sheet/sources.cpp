@@ -179,9 +179,12 @@ const std::string& Look::Text(const std::string& name) const {
   return it->second;
 }
 
-int Look::Number(const std::string& name) const {
+int Look::Number(const std::string& name, int lo, int hi) const {
   auto it = numbers_.find(name);
   if (it == numbers_.end()) throw SourceError(file_ + ": no number '" + name + "'");
+  if (it->second < lo || it->second > hi)
+    throw SourceError(file_ + ": number '" + name + "' is " + std::to_string(it->second) +
+                      ", it must lie in " + std::to_string(lo) + ".." + std::to_string(hi));
   return it->second;
 }
 

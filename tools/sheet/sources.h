@@ -43,7 +43,8 @@ class Look {
   Rgb Colour(const std::string& name) const;
   const std::vector<Rgb>& Ramp(const std::string& name) const;
   const std::string& Text(const std::string& name) const;
-  int Number(const std::string& name) const;
+  // Throws SourceError when the number is missing or outside lo..hi.
+  int Number(const std::string& name, int lo, int hi) const;
   bool HasColour(const std::string& name) const { return colours_.count(name) != 0; }
   bool HasRamp(const std::string& name) const { return ramps_.count(name) != 0; }
 
