@@ -118,7 +118,7 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
   const int64_t bpp = bits / 8;
   const int64_t rowSize = RowSize(w, bpp);
   // The data must be there before anything is allocated for it.
-  if (offBits > stream.Size() || rowSize * rows > stream.Size() - offBits) {
+  if (offBits > stream.Size() || rows > (stream.Size() - offBits) / rowSize) {
     return false;
   }
   if (!stream.Seek(offBits)) return false;
@@ -319,7 +319,7 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
         for (uint32_t i = 0; i < surfaceBpp; ++i) out[i] = static_cast<uint8_t>(pixel >> (8 * i));
       }
     }
-    std::memcpy(dest, raw ? fileRow.data() : converted.data(), copyLength);
+    if (copyLength) std::memcpy(dest, raw ? fileRow.data() : converted.data(), copyLength);
   }
   if (!ok) {
     VexaDebugLog(kReadError);

@@ -56,6 +56,10 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {s.begin(), s.end()};
 }
 
+void SetLe(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
   uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b.at(at + i)) << (8 * i);
@@ -184,6 +188,21 @@ TEST_F(BitmapTest, PaletteSurfacesTakeIndicesAsTheyAre) {
   EXPECT_EQ(s->GetPixel(0, 0), 3u);
   EXPECT_EQ(s->GetPixel(1, 0), 4u);
   EXPECT_EQ(s->GetPixel(0, 1), 10u);  // below the picture: as it was
+
+  // One the system could not read (rows missing; the sizes multiply past 64 bits).
+  std::vector<uint8_t> bad = MakeBmp(2, 1, 24, [](int, int) { return 0u; });
+  SetLe(bad, 18, 0x7FFFFFFF);
+  SetLe(bad, 22, 0x7FFFFFFF);
+  Load(*s, bad);
+  EXPECT_EQ(Log(), "debug#00001 ... 不正なビットマップです\r\n");
+  EXPECT_EQ(s->GetPixel(0, 0), 3u);
+}
+
+TEST_F(BitmapTest, ZeroWidePicturesChangeNothing) {
+  auto s = Surface(4, 4);
+  Load(*s, MakeBmp(0, 4, 24, [](int, int) { return 0u; }));
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(s->GetPixel(0, 3), 0x0841u);
 }
 
 struct DamageCase {
@@ -209,10 +228,6 @@ TEST_P(DamageTest, DamagedFilesWriteOneLineAndStayInsideTheirBuffers) {
   for (int y = 0; y < 4; ++y) {
     EXPECT_EQ(s->GetPixel(1, y), y >= 4 - c.rowsDrawn ? 0xFFFFu : 0x0841u) << "row " << y;
   }
-}
-
-void SetLe(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 const char* const kRead = "LoadBMP中に、読み込みエラーが発生しました";

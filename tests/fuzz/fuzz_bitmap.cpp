@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the bitmap loader, as a damaged wall picture or sprite sheet
+// would reach it, on a 5-6-5 surface (the converting path) and on a palette surface (the
+// raw and mapped paths). Log lines are expected; a crash or sanitizer report is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "archive/stream.h"
+#include "display/vexa.h"
+#include "display/vexa_debug.h"
+#include "display/vexa_surface.h"
+#include "platform/app/application.h"
+#include "platform/app/form.h"
+#include "platform/app/headless/headless_window_system.h"
+#include "platform/video/headless/headless_video_system.h"
+
+namespace {
+
+using namespace pelmora;
+
+struct Rig {
+  class Form : public platform::Form {
+   public:
+    Form(platform::Application& app, video::VideoSystem& video)
+        : platform::Form(app, "fuzz", 320, 240) {
+      vexa = std::make_unique<display::TVexa>(*this, video);
+      vexa->AutoDisplayModeInitialize = false;
+    }
+    std::unique_ptr<display::TVexa> vexa;
+  };
+
+  explicit Rig(int desktopBits) {
+    video.SetDesktop(video::DisplayMode{640, 480, static_cast<uint32_t>(desktopBits), 60});
+    auto windows = std::make_unique<platform::HeadlessWindowSystem>();
+    windows->SetDesktopBitDepth(desktopBits);
+    app = std::make_unique<platform::Application>(std::move(windows));
+    display::TVexa& vexa = *app->CreateForm<Form>(video).vexa;
+    surface = display::TVexaSurface::CreateInSystemMemory(vexa, 24, 20, 0);
+  }
+
+  video::headless::HeadlessVideoSystem video;
+  std::unique_ptr<platform::Application> app;
+  std::unique_ptr<display::TVexaSurface> surface;
+};
+
+// A bit count outside 8..32 ends the program by design; such inputs prove nothing.
+bool EndsTheProgram(const uint8_t* data, size_t size) {
+  if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
+  const unsigned bits = data[28] | data[29] << 8;
+  return bits < 8 || bits > 32;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool logReady = [] {
+    const auto dir = std::filesystem::temp_directory_path() / "pelmora-fuzz-bitmap";
+    std::filesystem::create_directories(dir);
+    display::VexaLog().SetFolder(dir.string());
+    return true;
+  }();
+  (void)logReady;
+  static Rig trueColour(16);
+  static Rig palette(8);
+  if (EndsTheProgram(data, size)) return 0;
+  for (Rig* rig : {&trueColour, &palette}) {
+    display::VexaLog().Reset();  // each input starts the log afresh
+    MemoryStream stream(std::vector<uint8_t>(data, data + size));
+    rig->surface->LoadBMP(stream);
+  }
+  return 0;
+}
