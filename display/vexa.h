@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "display/vexa_canvas.h"
+#include "display/vexa_debug.h"
 #include "display/vexa_gen_surface.h"
+#include "display/vexa_surface.h"
 #include "display/vexa_types.h"
 #include "platform/video/video_service.h"
 
