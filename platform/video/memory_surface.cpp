@@ -5,20 +5,30 @@
 
 namespace pelmora::video {
 
-PixelFormat Format565() { return PixelFormat{kPixelRgb, 16, 0xF800, 0x07E0, 0x001F, 0}; }
-PixelFormat Format555() { return PixelFormat{kPixelRgb, 16, 0x7C00, 0x03E0, 0x001F, 0}; }
-PixelFormat FormatIndexed8() { return PixelFormat{kPixelPaletteIndexed8, 8, 0, 0, 0, 0}; }
+PixelFormat Format565() {
+  return PixelFormat{kPixelRgb, 16, 0xF800, 0x07E0, 0x001F, 0};
+}
+PixelFormat Format555() {
+  return PixelFormat{kPixelRgb, 16, 0x7C00, 0x03E0, 0x001F, 0};
+}
+PixelFormat FormatIndexed8() {
+  return PixelFormat{kPixelPaletteIndexed8, 8, 0, 0, 0, 0};
+}
 
 namespace {
 
-bool Normalised(const Rect& r) { return r.left <= r.right && r.top <= r.bottom; }
+bool Normalised(const Rect& r) {
+  return r.left <= r.right && r.top <= r.bottom;
+}
 
 bool Inside(const Rect& r, uint32_t width, uint32_t height) {
   return Normalised(r) && r.left >= 0 && r.top >= 0 && r.right <= static_cast<int64_t>(width) &&
          r.bottom <= static_cast<int64_t>(height);
 }
 
-bool Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const Rect& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 
 Rect Whole(uint32_t width, uint32_t height) {
   return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
@@ -51,7 +61,9 @@ inline uint32_t LoadPixel(const uint8_t* p, uint32_t bpp) {
   return v;
 }
 
-inline void StorePixel(uint8_t* p, uint32_t bpp, uint32_t v) { std::memcpy(p, &v, bpp); }
+inline void StorePixel(uint8_t* p, uint32_t bpp, uint32_t v) {
+  std::memcpy(p, &v, bpp);
+}
 
 }  // namespace
 
@@ -104,32 +116,48 @@ void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Re
   // overlapping rectangles read what was there before the copy.
   std::vector<uint8_t> snapshot;
   const uint8_t* srcBase = src.pixels_.data();
-  const int32_t srcPitch = src.pitch_;
+  int64_t srcPitch = src.pitch_;
+  int64_t srcTop = 0;
   if (&src == this) {
-    snapshot = pixels_;
+    const size_t rowBytes = static_cast<size_t>(sw) * bpp;
+    snapshot.resize(rowBytes * static_cast<size_t>(sh));
+    for (int64_t y = 0; y < sh; ++y)
+      std::memcpy(
+          snapshot.data() + y * rowBytes,
+          Row(static_cast<uint32_t>(srcRect.top + y)) + static_cast<size_t>(srcRect.left) * bpp,
+          rowBytes);
     srcBase = snapshot.data();
+    srcPitch = static_cast<int64_t>(rowBytes);
+    srcTop = srcRect.top;  // the snapshot starts at the rectangle's corner
+  }
+  const int64_t srcLeft = (&src == this) ? 0 : srcRect.left;
+
+  // Nearest-neighbour columns of a scaled copy, worked out once for all rows.
+  std::vector<int32_t> columns;
+  if (scaled) {
+    columns.resize(static_cast<size_t>(dw));
+    for (int64_t x = 0; x < dw; ++x) columns[x] = static_cast<int32_t>(x * sw / dw);
   }
 
   for (int64_t row = 0; row < dh; ++row) {
-    const int64_t sy = srcRect.top + (scaled ? row * sh / dh : row);
-    const uint8_t* s = srcBase + sy * srcPitch + static_cast<size_t>(srcRect.left) * bpp;
+    const int64_t sy = srcRect.top - srcTop + (scaled ? row * sh / dh : row);
+    const uint8_t* s = srcBase + sy * srcPitch + srcLeft * bpp;
     uint8_t* d = Row(static_cast<uint32_t>(dst.top + row)) + static_cast<size_t>(dst.left) * bpp;
     if (!scaled && !keyed) {
-      std::memcpy(d, s, static_cast<size_t>(dw) * bpp);
+      std::memmove(d, s, static_cast<size_t>(dw) * bpp);
       continue;
     }
-    if (!scaled && bpp == 2) {
+    if (bpp == 2) {
       const uint16_t k = static_cast<uint16_t>(key);
       for (int64_t x = 0; x < dw; ++x) {
         uint16_t v;
-        std::memcpy(&v, s + 2 * x, 2);
-        if (v != k) std::memcpy(d + 2 * x, &v, 2);
+        std::memcpy(&v, s + 2 * (scaled ? columns[x] : x), 2);
+        if (!keyed || v != k) std::memcpy(d + 2 * x, &v, 2);
       }
       continue;
     }
     for (int64_t x = 0; x < dw; ++x) {
-      const int64_t sx = scaled ? x * sw / dw : x;
-      const uint32_t v = LoadPixel(s + sx * bpp, bpp);
+      const uint32_t v = LoadPixel(s + (scaled ? columns[x] : x) * bpp, bpp);
       if (!keyed || v != key) StorePixel(d + x * bpp, bpp, v);
     }
   }
@@ -187,7 +215,9 @@ Result MemorySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* sr
   return kOk;
 }
 
-Result MemorySurface::Flip(uint32_t) { return kErrNotFlippable; }
+Result MemorySurface::Flip(uint32_t) {
+  return kErrNotFlippable;
+}
 
 Result MemorySurface::GetAttachedBackBuffer(std::shared_ptr<Surface>&) {
   return kErrNotFlippable;
@@ -248,7 +278,9 @@ Result MemorySurface::ReleaseDC() {
   return kOk;
 }
 
-Result MemorySurface::IsLost() { return lost_ ? kErrSurfaceLost : kOk; }
+Result MemorySurface::IsLost() {
+  return lost_ ? kErrSurfaceLost : kOk;
+}
 
 Result MemorySurface::Restore() {
   if (Result r = CheckOp(Op::Restore)) return r;
@@ -267,6 +299,8 @@ Result MemorySurface::SetClipper(Clipper* clipper) {
   return kOk;
 }
 
-Result MemorySurface::SetPalette(Palette*) { return CheckOp(Op::SetPalette); }
+Result MemorySurface::SetPalette(Palette*) {
+  return CheckOp(Op::SetPalette);
+}
 
 }  // namespace pelmora::video
