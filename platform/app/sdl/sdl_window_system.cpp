@@ -1,0 +1,213 @@
+#include "platform/app/sdl/sdl_window_system.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "platform/app/sdl/sdl_keys.h"
+
+namespace pelmora::platform {
+
+namespace {
+
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+ShiftState ShiftFromMods(uint16_t mods, uint32_t buttons) {
+  ShiftState shift;
+  shift.shift = mods & KMOD_SHIFT;
+  shift.alt = mods & KMOD_ALT;
+  shift.ctrl = mods & KMOD_CTRL;
+  shift.left = buttons & SDL_BUTTON_LMASK;
+  shift.right = buttons & SDL_BUTTON_RMASK;
+  shift.middle = buttons & SDL_BUTTON_MMASK;
+  return shift;
+}
+
+bool ButtonFromSdl(uint8_t button, MouseButton& out) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      out = MouseButton::Left;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      out = MouseButton::Right;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      out = MouseButton::Middle;
+      return true;
+    default:
+      return false;  // side buttons: the form has no event for them
+  }
+}
+
+}  // namespace
+
+SdlWindowSystem::SdlWindowSystem()
+    : clock_([] { return static_cast<uint64_t>(SDL_GetTicks64()); }) {
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    throw std::runtime_error(std::string("cannot start the SDL video subsystem: ") +
+                             SDL_GetError());
+  }
+  const uint32_t type = SDL_RegisterEvents(1);
+  if (type == static_cast<uint32_t>(-1)) {
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("no SDL user event type left");
+  }
+  userEventType_ = type;
+  // Keys arrive as key events; the game takes no text.
+  SDL_StopTextInput();
+}
+
+SdlWindowSystem::~SdlWindowSystem() {
+  for (auto& weak : windows_) {
+    if (auto core = weak.lock()) core->Release();
+  }
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+std::unique_ptr<NativeWindow> SdlWindowSystem::CreateMainWindow(const std::string& title,
+                                                                int32_t clientWidth,
+                                                                int32_t clientHeight) {
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), 0, 0, std::max(1, clientWidth), std::max(1, clientHeight),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!window) {
+    throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  }
+  auto core = std::make_shared<SdlWindowCore>(window);
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                [](const std::weak_ptr<SdlWindowCore>& w) { return w.expired(); }),
+                 windows_.end());
+  windows_.push_back(core);
+  return std::make_unique<SdlWindow>(std::move(core));
+}
+
+std::shared_ptr<SdlWindowCore> SdlWindowSystem::FindWindow(uint32_t windowId) {
+  std::shared_ptr<SdlWindowCore> any;
+  for (auto& weak : windows_) {
+    auto core = weak.lock();
+    if (!core || !core->Alive()) continue;
+    if (core->Id() == windowId) return core;
+    if (!any) any = core;
+  }
+  return any;
+}
+
+bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
+  out = Event{};
+  switch (in.type) {
+    case SDL_QUIT:
+      out.kind = Event::Kind::Close;
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (in.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          out.kind = Event::Kind::Close;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (auto core = FindWindow(in.window.windowID)) core->Redraw();
+          out.kind = Event::Kind::Paint;
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (auto core = FindWindow(in.window.windowID)) core->Redraw();
+          return false;
+        default:
+          return false;
+      }
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = in.key.keysym;
+      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+        // Alt+Enter belongs to the window, not the game; a held key toggles once.
+        if (!in.key.repeat) {
+          if (auto core = FindWindow(in.key.windowID)) core->ToggleFullScreen();
+        }
+        return false;
+      }
+      const uint16_t code = VirtualKeyFromSdl(key.sym);
+      if (code == 0) return false;
+      out.kind = Event::Kind::KeyDown;
+      out.key = code;
+      out.shift = ShiftFromMods(key.mod, SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    }
+    // With a logical render size set, SDL has already turned these positions into mode
+    // pixels.
+    case SDL_MOUSEMOTION:
+      out.kind = Event::Kind::MouseMove;
+      out.x = in.motion.x;
+      out.y = in.motion.y;
+      out.shift = ShiftFromMods(SDL_GetModState(), in.motion.state);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (!ButtonFromSdl(in.button.button, out.button)) return false;
+      out.kind = in.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
+      out.x = in.button.x;
+      out.y = in.button.y;
+      out.shift = ShiftFromMods(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    default:
+      if (in.type == userEventType_) {
+        out.kind = Event::Kind::User;
+        out.userCode = in.user.code;
+        return true;
+      }
+      return false;
+  }
+}
+
+bool SdlWindowSystem::NextEvent(Event& event, uint32_t timeoutMs) {
+  const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
+  SDL_Event sdlEvent;
+  for (;;) {
+    int got;
+    if (timeoutMs == 0) {
+      got = SDL_PollEvent(&sdlEvent);
+    } else if (timeoutMs == kWaitForever) {
+      got = SDL_WaitEvent(&sdlEvent);
+    } else {
+      const uint64_t now = SDL_GetTicks64();
+      got = now >= deadline
+                ? SDL_PollEvent(&sdlEvent)
+                : SDL_WaitEventTimeout(
+                      &sdlEvent, static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
+    }
+    if (!got) return false;
+    // Events of no interest to the form do not end the wait.
+    if (Translate(sdlEvent, event)) return true;
+  }
+}
+
+void SdlWindowSystem::PostUserEvent(int32_t userCode) {
+  // SDL_PushEvent is safe from any thread (the music runs on the audio thread).
+  SDL_Event sdlEvent;
+  SDL_zero(sdlEvent);
+  sdlEvent.type = userEventType_;
+  sdlEvent.user.code = userCode;
+  SDL_PushEvent(&sdlEvent);
+}
+
+void SdlWindowSystem::ShowWarning(const std::string& title, const std::string& text) {
+  SDL_Window* parent = nullptr;
+  if (auto core = FindWindow(0); core && core->Visible()) parent = core->Handle();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent);
+}
+
+void SdlWindowSystem::SetPointerVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindowSystem::MovePointer(NativeWindow& window, Point client) {
+  auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
+  if (!sdlWindow || !sdlWindow->Handle()) return;
+  // SDL warps in window pixels, while the form speaks in client (mode) pixels.
+  const Point at = sdlWindow->Core()->ClientToWindowPixels(client);
+  SDL_WarpMouseInWindow(sdlWindow->Handle(), at.x, at.y);
+}
+
+int32_t SdlWindowSystem::DesktopBitDepth() {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+  return static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format));
+}
+
+}  // namespace pelmora::platform
