@@ -44,6 +44,14 @@ TEST_F(SdlTest, PointerPositionsAreModePixelsBothWays) {
   EXPECT_EQ(gy, area.y + oy + 100 * scale + scale / 2);
   EXPECT_TRUE(PumpUntil([&] { return Moved(*form_, 200, 100); }));
 
+  // The mode is the whole screen: over the letterbox the pointer is at the picture's edge.
+  if (oy > 0) {
+    SDL_WarpMouseInWindow(window_->Handle(), ox + 7 * scale, oy / 2);
+    EXPECT_TRUE(PumpUntil([&] { return Moved(*form_, 7, 0); }));
+    SDL_WarpMouseInWindow(window_->Handle(), ox + 9 * scale, area.h - 1);
+    EXPECT_TRUE(PumpUntil([&] { return Moved(*form_, 9, 239); }));
+  }
+
   // Buttons likewise; side buttons have no form event.
   PushButton(*window_, SDL_BUTTON_X1, ox + 5 * scale, oy + 5 * scale);
   PushButton(*window_, SDL_BUTTON_RIGHT, ox + 10 * scale, oy + 20 * scale);

@@ -238,8 +238,16 @@ bool SdlWindowCore::Present(const void* pixels, int32_t pitch, int32_t width, in
     if (texture_) SDL_DestroyTexture(texture_);
     // Whole-number scaling of pixel art: every mode pixel a sharp square.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+    textureFormat_ = SDL_PIXELFORMAT_RGB565;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+      // The software renderer scales quickly only between pixels of one format: convert to
+      // the window's format on upload (a quarter of the pixels it then writes).
+      const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
+      if (windowFormat != SDL_PIXELFORMAT_UNKNOWN) textureFormat_ = windowFormat;
+    }
+    texture_ =
+        SDL_CreateTexture(renderer, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) {
       textureWidth_ = textureHeight_ = 0;
       return false;
@@ -249,7 +257,17 @@ bool SdlWindowCore::Present(const void* pixels, int32_t pitch, int32_t width, in
     textureHeight_ = height;
   }
   if (vsync != vsync_ && SDL_RenderSetVSync(renderer, vsync ? 1 : 0) == 0) vsync_ = vsync;
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return false;
+  if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
+    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return false;
+  } else {
+    void* target = nullptr;
+    int targetPitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &targetPitch) != 0) return false;
+    const int converted = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB565, pixels, pitch,
+                                            textureFormat_, target, targetPitch);
+    SDL_UnlockTexture(texture_);
+    if (converted != 0) return false;
+  }
   return Draw();
 }
 

@@ -93,6 +93,7 @@ class SdlWindowCore {
   bool rendererTried_ = false;
   bool vsync_ = false;
   SDL_Texture* texture_ = nullptr;
+  uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 

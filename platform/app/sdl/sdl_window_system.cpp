@@ -92,6 +92,15 @@ std::shared_ptr<SdlWindowCore> SdlWindowSystem::FindWindow(uint32_t windowId) {
   return any;
 }
 
+// A full-screen mode is the whole screen: the pointer cannot leave it, so positions over the
+// letterbox bars are the nearest edge of the picture.
+void SdlWindowSystem::KeepInMode(uint32_t windowId, Event& event) {
+  auto core = FindWindow(windowId);
+  if (!core || !core->InMode()) return;
+  event.x = std::clamp(event.x, 0, core->ClientWidth() - 1);
+  event.y = std::clamp(event.y, 0, core->ClientHeight() - 1);
+}
+
 bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
   out = Event{};
   switch (in.type) {
@@ -136,6 +145,7 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
       out.x = in.motion.x;
       out.y = in.motion.y;
       out.shift = ShiftFromMods(SDL_GetModState(), in.motion.state);
+      KeepInMode(in.motion.windowID, out);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -144,6 +154,7 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
       out.x = in.button.x;
       out.y = in.button.y;
       out.shift = ShiftFromMods(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
+      KeepInMode(in.button.windowID, out);
       return true;
     default:
       if (in.type == userEventType_) {
