@@ -53,7 +53,8 @@ void Form::Create() {
 void Form::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (OnDestroy) OnDestroy(*this);
+  // A form whose window never came (creation threw) was never created: nothing to undo.
+  if (window_ && OnDestroy) OnDestroy(*this);
   window_.reset();
 }
 

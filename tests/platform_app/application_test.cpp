@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +27,12 @@ const char* ButtonName(MouseButton b) {
 
 class TestForm : public Form {
  public:
-  TestForm(Application& app, Log& log) : Form(app, "Pelmora", 320, 240), log_(log), member_(log) {
-    OnCreate = [this](Form&) { log_.push_back("create"); };
+  TestForm(Application& app, Log& log, bool terminateOnCreate = false)
+      : Form(app, "Pelmora", 320, 240), log_(log), member_(log) {
+    OnCreate = [this, terminateOnCreate](Form& sender) {
+      log_.push_back("create");
+      if (terminateOnCreate) sender.App().Terminate();
+    };
     OnDestroy = [this](Form&) {
       log_.push_back(std::string("destroy, window ") + (Window() ? "there" : "gone"));
     };
@@ -61,7 +66,9 @@ class ApplicationTest : public ::testing::Test {
     app_ = std::make_unique<Application>(std::move(system));
     app_->OnUserEvent = [this](int32_t code) { log_.push_back("user " + std::to_string(code)); };
   }
-  TestForm& MakeForm() { return app_->CreateForm<TestForm>(log_); }
+  TestForm& MakeForm(bool terminateOnCreate = false) {
+    return app_->CreateForm<TestForm>(log_, terminateOnCreate);
+  }
 
   Log log_;
   HeadlessWindowSystem* system_;
@@ -121,9 +128,7 @@ TEST_F(ApplicationTest, CloseEndsTheRunAndDestroysTheFormBeforeItsMembers) {
 
 TEST_F(ApplicationTest, TerminateDuringCreationSkipsTheLoopButStillShutsDownInOrder) {
   // A start-up that fails asks to terminate from inside OnCreate.
-  TestForm& form = MakeForm();
-  (void)form;
-  app_->Terminate();
+  MakeForm(true);
   app_->OnIdle = [&](Application&, bool&) { log_.push_back("idle"); };
   app_->Run();
   const Log expected = {"create", "destroy, window there", "member gone"};
@@ -136,6 +141,13 @@ TEST_F(ApplicationTest, DestroyedInOrderWithoutRun) {
   app_.reset();
   const Log expected = {"create", "destroy, window there", "member gone"};
   EXPECT_EQ(log_, expected);
+}
+
+TEST_F(ApplicationTest, AFormWhoseWindowFailedIsNeverCreatedNorDestroyed) {
+  system_->FailNextWindow("no room for a window");
+  EXPECT_THROW(MakeForm(), std::runtime_error);
+  app_.reset();
+  EXPECT_EQ(log_, Log{"member gone"});  // no OnCreate, so no OnDestroy either
 }
 
 TEST_F(ApplicationTest, ProcessMessagesDispatchesEverythingPendingToTheHandlers) {

@@ -1,6 +1,7 @@
 #include "platform/app/headless/headless_window_system.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 namespace pelmora::platform {
@@ -58,6 +59,11 @@ HeadlessWindowSystem::HeadlessWindowSystem(uint32_t startTick) : clock_(SteadyMi
 std::unique_ptr<NativeWindow> HeadlessWindowSystem::CreateMainWindow(const std::string& title,
                                                                      int32_t clientWidth,
                                                                      int32_t clientHeight) {
+  if (!failNextWindow_.empty()) {
+    const std::string why = std::move(failNextWindow_);
+    failNextWindow_.clear();
+    throw std::runtime_error(why);
+  }
   window_ = std::make_shared<HeadlessWindowState>();
   window_->title = title;
   window_->bounds = Bounds{windowPosition_.x, windowPosition_.y, clientWidth, clientHeight};

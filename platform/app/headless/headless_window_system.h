@@ -93,6 +93,9 @@ class HeadlessWindowSystem : public WindowSystem {
   int PointerMoves() const { return pointerMoves_; }
 
   void SetDesktopBitDepth(int32_t bits) { desktopBitDepth_ = bits; }
+  // The next CreateMainWindow throws std::runtime_error(why), as a desktop without room for a
+  // window would.
+  void FailNextWindow(std::string why) { failNextWindow_ = std::move(why); }
   // Where windows sit on the screen (also moves the current one).
   void SetWindowPosition(int32_t left, int32_t top);
   // The window created last, alive or not; null before the first.
@@ -112,6 +115,7 @@ class HeadlessWindowSystem : public WindowSystem {
   Point windowPosition_;
   std::shared_ptr<HeadlessWindowState> window_;
   int windowsCreated_ = 0;
+  std::string failNextWindow_;
 };
 
 }  // namespace pelmora::platform
