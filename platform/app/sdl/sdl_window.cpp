@@ -241,8 +241,8 @@ bool SdlWindowCore::Present(const void* pixels, int32_t pitch, int32_t width, in
     textureFormat_ = SDL_PIXELFORMAT_RGB565;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-      // The software renderer scales quickly only between pixels of one format: convert to
-      // the window's format on upload (a quarter of the pixels it then writes).
+      // The software renderer scales quickly only between pixels of one format. Converting
+      // the picture once on upload costs far less than converting every scaled pixel.
       const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
       if (windowFormat != SDL_PIXELFORMAT_UNKNOWN) textureFormat_ = windowFormat;
     }
