@@ -58,6 +58,13 @@ TEST(Stream, FileStreamReadsARegularFile) {
 TEST(Stream, FileStreamOpensOnlyReadableRegularFiles) {
   ::mkdir("stream_test_dir", 0755);
   ::mkfifo("stream_test_fifo", 0644);  // must be refused without waiting for a writer
+  // Left over from an earlier run is fine; missing, the cases would only test a missing file.
+  const auto isA = [](const char* path, mode_t type) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && (info.st_mode & S_IFMT) == type;
+  };
+  ASSERT_TRUE(isA("stream_test_dir", S_IFDIR));
+  ASSERT_TRUE(isA("stream_test_fifo", S_IFIFO));
   for (const char* path : {"stream_test_missing.bin", "stream_test_dir", "stream_test_fifo", ""}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(FileStream::Open(path), nullptr);
