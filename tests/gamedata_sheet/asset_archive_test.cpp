@@ -4,15 +4,13 @@
 #include <string>
 
 #include "archive/vxarc.h"
-#include "tools/sheet/picture_files.h"
+#include "tools/common/file_io.h"
 
 namespace pelmora {
 namespace {
 
 TEST(AssetArchive, HoldsTheBuiltSheetAndTheElevenSoundEffects) {
-  std::vector<uint8_t> sheet;
-  std::string why;
-  ASSERT_TRUE(sheet::ReadWholeFile(PELMORA_SHEET_BMP, sheet, 1 << 20, why)) << why;
+  const std::vector<uint8_t> sheet = tools::ReadWholeFile(PELMORA_SHEET_BMP, 1 << 20);
   EXPECT_TRUE(ReadArchiveEntry(PELMORA_ASSET_ARCHIVE, "pelmoranf.bmp")->Bytes() == sheet)
       << "the archive's sheet differs from the built one";
 

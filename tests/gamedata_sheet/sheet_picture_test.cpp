@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/file_io.h"
 #include "tools/sheet/compose.h"
 #include "tools/sheet/picture_files.h"
 #include "tools/sheet/sheet_layout.h"
@@ -50,9 +51,7 @@ uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST_F(SheetPicture, BuiltFileIsTheComposedSheetAsBottomUp24BitBmp) {
-  std::vector<uint8_t> file;
-  std::string why;
-  ASSERT_TRUE(ReadWholeFile(PELMORA_SHEET_BMP, file, 1 << 20, why)) << why;
+  const std::vector<uint8_t> file = tools::ReadWholeFile(PELMORA_SHEET_BMP, 1 << 20);
   ASSERT_EQ(file.size(), 54u + 320u * 240u * 3u);
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
@@ -75,6 +74,7 @@ TEST_F(SheetPicture, BuiltFileIsTheComposedSheetAsBottomUp24BitBmp) {
   EXPECT_EQ(file[lastRow + 2], topLeft.r);
 
   Image decoded;
+  std::string why;
   ASSERT_TRUE(DecodeBmp(file, decoded, why)) << why;
   EXPECT_TRUE(decoded.Pixels() == Sheet().Pixels()) << "the build's sheet is out of date";
 }

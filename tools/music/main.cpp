@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "tools/common/file_io.h"
 #include "tools/music/arrange.h"
 #include "tools/music/score.h"
 #include "tools/music/smf_writer.h"
@@ -25,23 +26,6 @@ bool ReadText(const std::string& path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
-}
-
-// Writes beside the target and renames, so a failed build never leaves half a file.
-bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -65,10 +49,9 @@ int main(int argc, char** argv) {
     Score score = ParseScore(text, source);
     Song song = Arrange(score);
     std::vector<uint8_t> bytes = WriteSmf(song);
-    if (!WriteFile(target, bytes)) {
-      std::cerr << "music: cannot write " << target << "\n";
-      return 1;
-    }
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
+    pelmora::tools::WriteFileAtomically(target, bytes);
     if (verbose) {
       std::printf("%s: \"%s\", %.1f s, %u bars, %zu tracks\n", target.c_str(), score.title.c_str(),
                   Seconds(score, song),

@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 
+#include "tools/common/file_io.h"
 #include "tools/sheet/compose.h"
 #include "tools/sheet/mock_screen.h"
 #include "tools/sheet/picture_files.h"
@@ -23,13 +24,6 @@ int Usage() {
                "usage: sheet --data DIR --out SHEET.bmp [--review PICTURE.png] "
                "[--mock PICTURE.png] [--tiles PICTURE.png]\n");
   return 2;
-}
-
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string why;
-  if (WriteFileAtomically(path, bytes, why)) return true;
-  std::fprintf(stderr, "sheet: %s\n", why.c_str());
-  return false;
 }
 
 }  // namespace
@@ -57,10 +51,11 @@ int main(int argc, char** argv) {
   try {
     const SheetSources sources = LoadSources(data);
     const Image sheet = ComposeSheet(sources);
-    if (!Write(out, EncodeBmp(sheet))) return 1;
-    if (!review.empty() && !Write(review, EncodePng(sheet.Enlarged(4)))) return 1;
-    if (!mock.empty() && !Write(mock, EncodePng(MockScreens(sheet).Enlarged(2)))) return 1;
-    if (!tiles.empty() && !Write(tiles, EncodePng(TilingReview(sheet).Enlarged(2)))) return 1;
+    using pelmora::tools::WriteFileAtomically;
+    WriteFileAtomically(out, EncodeBmp(sheet));
+    if (!review.empty()) WriteFileAtomically(review, EncodePng(sheet.Enlarged(4)));
+    if (!mock.empty()) WriteFileAtomically(mock, EncodePng(MockScreens(sheet).Enlarged(2)));
+    if (!tiles.empty()) WriteFileAtomically(tiles, EncodePng(TilingReview(sheet).Enlarged(2)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sheet: %s\n", e.what());
     return 1;

@@ -1,10 +1,9 @@
 // sounds OUTDIR: synthesises the game's eleven sound effects into OUTDIR as .wav files.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <filesystem>
-#include <string>
 
+#include "tools/common/file_io.h"
 #include "tools/sounds/effects.h"
 #include "tools/sounds/synth.h"
 #include "tools/sounds/wave_file.h"
@@ -16,18 +15,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "sounds: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
-    return 1;
-  }
-  for (const Effect& effect : Effects()) {
-    const std::string path = (dir / effect.file_name).string();
-    if (!WriteFile(path, EncodeWave(effect.render(), kSampleRate))) {
-      std::fprintf(stderr, "sounds: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-      return 1;
+  try {
+    std::filesystem::create_directories(dir);
+    for (const Effect& effect : Effects()) {
+      pelmora::tools::WriteFileAtomically((dir / effect.file_name).string(),
+                                          EncodeWave(effect.render(), kSampleRate));
     }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sounds: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

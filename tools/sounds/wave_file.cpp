@@ -1,7 +1,5 @@
 #include "tools/sounds/wave_file.h"
 
-#include <fstream>
-
 namespace pelmora::synth {
 
 namespace {
@@ -50,15 +48,6 @@ std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, uint32_t sa
   for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
   // 16-bit mono data is always of even length, so the chunk needs no pad byte.
   return out;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return static_cast<bool>(file);
 }
 
 }  // namespace pelmora::synth

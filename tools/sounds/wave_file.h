@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace pelmora::synth {
@@ -11,8 +10,5 @@ namespace pelmora::synth {
 // The whole file: "RIFF" header, an 18-byte "fmt " chunk (the full WAVEFORMATEX the loader
 // reads, extra size 0) and the "data" chunk.
 std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, uint32_t sample_rate);
-
-// Writes the bytes to `path`; false (with errno left as the system set it) when that fails.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace pelmora::synth

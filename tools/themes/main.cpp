@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/vxarc.h"
+#include "tools/common/file_io.h"
 #include "tools/themes/stage_set.h"
 #include "tools/themes/theme_text.h"
 
@@ -42,35 +43,14 @@ std::string ReadText(const std::string& path) {
   return text;
 }
 
-// Written beside the target first and renamed over it, so a failed run leaves no half file.
-void WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp);
-      throw ThemeError(path.string() + ": cannot be written");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) {
-    std::filesystem::remove(temp);
-    throw ThemeError(path.string() + ": cannot be written (" + error.message() + ")");
-  }
-}
-
 int Pack(const std::string& textPath, const std::string& outDir) {
   Theme theme = ParseThemeText(ReadText(textPath), textPath);
   std::vector<uint8_t> record = EncodeStageSet(theme);
   std::error_code error;
   std::filesystem::create_directories(outDir, error);
   if (error) throw ThemeError(outDir + ": cannot make the folder (" + error.message() + ")");
-  WriteFileAtomically(std::filesystem::path(outDir) / kStageSetEntry, record.data(), record.size());
+  pelmora::tools::WriteFileAtomically((std::filesystem::path(outDir) / kStageSetEntry).string(),
+                                      record);
   return 0;
 }
 
@@ -79,7 +59,7 @@ int Unpack(const std::string& archivePath, const std::string& textPath) {
       pelmora::ReadArchiveEntry(archivePath, kStageSetEntry);
   Theme theme = DecodeStageSet(entry->Data(), entry->Bytes().size(), archivePath);
   std::string text = FormatThemeText(theme);
-  WriteFileAtomically(textPath, text.data(), text.size());
+  pelmora::tools::WriteFileAtomically(textPath, text.data(), text.size());
   return 0;
 }
 

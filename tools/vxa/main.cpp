@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "archive/vxarc.h"
+#include "tools/common/file_io.h"
 #include "tools/vxa/archive_writer.h"
-#include "tools/vxa/file_io.h"
 
 namespace {
 
@@ -39,10 +40,11 @@ int Pack(const std::vector<std::string>& args) {
   const std::string& out = args[i++];
   std::vector<vxa::ArchiveInput> entries;
   for (; i < args.size(); ++i) {
-    entries.push_back(
-        {std::filesystem::path(args[i]).filename().string(), vxa::ReadWholeFile(args[i])});
+    // Nothing larger fits an archive, whose offsets are 32-bit.
+    entries.push_back({std::filesystem::path(args[i]).filename().string(),
+                       tools::ReadWholeFile(args[i], std::numeric_limits<int32_t>::max())});
   }
-  vxa::WriteFileAtomically(out, vxa::BuildArchive(entries, !stored));
+  tools::WriteFileAtomically(out, vxa::BuildArchive(entries, !stored));
   return 0;
 }
 
@@ -68,7 +70,7 @@ int Extract(const std::vector<std::string>& args) {
   if (args.size() != 3) return Usage();
   // Through the game's own reader, so what works here works in the game.
   std::unique_ptr<MemoryStream> entry = ReadArchiveEntry(args[0], args[1]);
-  vxa::WriteFileAtomically(args[2], entry->Bytes());
+  tools::WriteFileAtomically(args[2], entry->Bytes());
   return 0;
 }
 

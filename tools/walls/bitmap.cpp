@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 namespace pelmora::walls {
 
@@ -30,20 +29,12 @@ int Key15(const uint8_t* p) {
   return ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3);
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 }  // namespace
 
 Picture Quantise(const Canvas& canvas) {
   Picture pic;
+  pic.width = kWidth;
+  pic.height = kHeight;
   pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height * 3);
   for (int y = 0; y < pic.height; ++y) {
     for (int x = 0; x < pic.width; ++x) {
@@ -84,54 +75,6 @@ void MakeCornerKeyUnique(Picture& picture) {
       }
     }
   }
-}
-
-std::vector<uint8_t> EncodeBmp(const Picture& picture) {
-  const uint32_t row_size = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
-  const uint32_t image_size = row_size * static_cast<uint32_t>(picture.height);
-  constexpr uint32_t kOffBits = 14 + 40;
-  std::vector<uint8_t> out;
-  out.reserve(kOffBits + image_size);
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, kOffBits + image_size);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put32(out, kOffBits);
-
-  Put32(out, 40);
-  Put32(out, static_cast<uint32_t>(picture.width));
-  Put32(out, static_cast<uint32_t>(picture.height));  // positive: bottom row first
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);  // uncompressed
-  Put32(out, image_size);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 0);
-
-  for (int y = picture.height - 1; y >= 0; --y) {
-    const uint8_t* row = &picture.rgb[static_cast<size_t>(y) * picture.width * 3];
-    for (int x = 0; x < picture.width; ++x) {
-      out.push_back(row[x * 3 + 2]);
-      out.push_back(row[x * 3 + 1]);
-      out.push_back(row[x * 3 + 0]);
-    }
-    for (uint32_t pad = static_cast<uint32_t>(picture.width) * 3; pad < row_size; ++pad) {
-      out.push_back(0);
-    }
-  }
-  return out;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return static_cast<bool>(file);
 }
 
 }  // namespace pelmora::walls

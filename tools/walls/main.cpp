@@ -1,42 +1,27 @@
 // walls OUTDIR [PREVIEWDIR]: paints wall1.bmp .. wall16.bmp into OUTDIR. With PREVIEWDIR it
 // also writes each wall as PNG, alone and with blocks drawn over it, for review.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/common/file_io.h"
+#include "tools/common/picture_files.h"
 #include "tools/walls/bitmap.h"
-#include "tools/walls/png_preview.h"
+#include "tools/walls/review_pictures.h"
 #include "tools/walls/wall_designs.h"
 
 namespace {
 
-bool MakeDir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) std::fprintf(stderr, "walls: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
-  return !ec;
-}
+using namespace pelmora::walls;
+using pelmora::tools::EncodeBmp;
+using pelmora::tools::EncodePng;
+using pelmora::tools::WriteFileAtomically;
 
-bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  if (pelmora::walls::WriteFile(path.string(), bytes)) return true;
-  std::fprintf(stderr, "walls: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-  return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace pelmora::walls;
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: walls OUTDIR [PREVIEWDIR]\n");
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  const bool preview = argc == 3;
-  if (!MakeDir(out) || (preview && !MakeDir(argv[2]))) return 1;
+void Paint(const std::filesystem::path& out, const std::filesystem::path* preview) {
+  std::filesystem::create_directories(out);
+  if (preview) std::filesystem::create_directories(*preview);
   std::vector<Picture> walls;
   std::vector<Picture> fields;
   int n = 0;
@@ -45,23 +30,34 @@ int main(int argc, char** argv) {
     Picture picture = Quantise(design.paint());
     MakeCornerKeyUnique(picture);
     const std::string name = "wall" + std::to_string(n);
-    if (!Write(out / (name + ".bmp"), EncodeBmp(picture))) return 1;
+    WriteFileAtomically(out / (name + ".bmp"), EncodeBmp(picture));
     if (preview) {
-      const std::filesystem::path dir = argv[2];
-      if (!Write(dir / (name + ".png"), EncodePng(picture)) ||
-          !Write(dir / (name + "-field.png"), EncodePng(FieldMockup(picture)))) {
-        return 1;
-      }
-      walls.push_back(picture);
-      fields.push_back(FieldMockup(picture));
+      Picture field = FieldMockup(picture);
+      WriteFileAtomically(*preview / (name + ".png"), EncodePng(picture));
+      WriteFileAtomically(*preview / (name + "-field.png"), EncodePng(field));
+      walls.push_back(std::move(picture));
+      fields.push_back(std::move(field));
     }
   }
   if (preview) {
-    const std::filesystem::path dir = argv[2];
-    if (!Write(dir / "walls.png", EncodePng(ContactSheet(walls, 4))) ||
-        !Write(dir / "fields.png", EncodePng(ContactSheet(fields, 4)))) {
-      return 1;
-    }
+    WriteFileAtomically(*preview / "walls.png", EncodePng(ContactSheet(walls, 4)));
+    WriteFileAtomically(*preview / "fields.png", EncodePng(ContactSheet(fields, 4)));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: walls OUTDIR [PREVIEWDIR]\n");
+    return 2;
+  }
+  const std::filesystem::path preview = argc == 3 ? argv[2] : "";
+  try {
+    Paint(argv[1], argc == 3 ? &preview : nullptr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "walls: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

@@ -1,15 +1,12 @@
-// A minimal PNG writer (stored deflate blocks, no compression) for looking at the walls
-// while working on them; the game itself only reads the BMP files.
+// Review pictures for looking at the walls while working on them (written as PNG); the game
+// itself only reads the BMP files.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "tools/walls/bitmap.h"
 
 namespace pelmora::walls {
-
-std::vector<uint8_t> EncodePng(const Picture& picture);
 
 // The wall with rows of blocks and their half-dark shadows drawn over it, roughly as the
 // play field shows them, to judge whether blocks stay readable in front of it.

@@ -1,18 +1,17 @@
-#include "tools/vxa/file_io.h"
+#include "tools/common/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "archive/stream.h"
 
-namespace pelmora::vxa {
+namespace pelmora::tools {
 namespace {
 
 [[noreturn]] void FailErrno(const std::string& what, const std::string& path) {
@@ -21,8 +20,12 @@ namespace {
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t limit) {
   std::unique_ptr<FileStream> file = FileStream::OpenOrThrow(path);
+  if (file->Size() > limit) {
+    throw std::runtime_error("cannot read file '" + path + "': it is larger than " +
+                             std::to_string(limit) + " bytes");
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
   if (file->Read(bytes.data(), bytes.size()) != bytes.size()) {
     throw std::runtime_error("cannot read file '" + path + "': it was cut short while reading");
@@ -30,7 +33,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   std::string temp = path + ".tmp.XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) FailErrno("cannot create a temporary file beside", path);
@@ -46,9 +49,10 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
   } guard{fd, temp};
 
+  const auto* bytes = static_cast<const uint8_t*>(data);
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t wrote = ::write(fd, bytes + done, size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) FailErrno("cannot write", temp);
     done += static_cast<size_t>(wrote);
@@ -66,4 +70,8 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   guard.keep = true;
 }
 
-}  // namespace pelmora::vxa
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+}  // namespace pelmora::tools
