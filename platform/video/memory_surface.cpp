@@ -216,11 +216,19 @@ Result MemorySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* sr
 }
 
 Result MemorySurface::Flip(uint32_t) {
-  return kErrNotFlippable;
+  if (!back_) return kErrNotFlippable;
+  if (lost_ || back_->lost_) return kErrSurfaceLost;
+  if (Busy() || back_->Busy()) return kErrSurfaceBusy;
+  if (Result r = CheckOp(Op::Flip)) return r;
+  const Rect whole = Whole(width_, height_);
+  CopyRect(whole, *back_, whole, false);
+  return Flipped();
 }
 
-Result MemorySurface::GetAttachedBackBuffer(std::shared_ptr<Surface>&) {
-  return kErrNotFlippable;
+Result MemorySurface::GetAttachedBackBuffer(std::shared_ptr<Surface>& out) {
+  if (!back_) return kErrNotFlippable;
+  out = back_;
+  return kOk;
 }
 
 Result MemorySurface::SetColorKey(uint32_t key) {
@@ -290,7 +298,7 @@ Result MemorySurface::Restore() {
     std::fill(pixels_.begin(), pixels_.end(), static_cast<uint8_t>(0xA5));
     lost_ = false;
   }
-  return kOk;
+  return back_ ? back_->Restore() : kOk;
 }
 
 Result MemorySurface::SetClipper(Clipper* clipper) {

@@ -1,10 +1,12 @@
 // A surface held in plain memory: the pixels of every surface of both video backends.
-// Copies, colour fills, colour keys, locks and loss are done here; a backend derives from
-// it for what is its own (presenting the visible surface, refusing operations in tests).
+// Copies, colour fills, colour keys, locks, loss and the flip chain are done here; a backend
+// derives from it for what is its own (presenting the visible surface, refusing operations in
+// tests).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/video/video_service.h"
@@ -40,8 +42,9 @@ class MemorySurface : public Surface {
 
   Result Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags,
              const BltFx* fx) override;
-  Result BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect,
-                 uint32_t flags) override;
+  Result BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect, uint32_t flags) override;
+  // Flip chain only: the back buffer's picture becomes the visible one (copied, so the back
+  // buffer keeps what was drawn), then Flipped() shows it.
   Result Flip(uint32_t flags) override;
   Result GetAttachedBackBuffer(std::shared_ptr<Surface>& out) override;
   Result SetColorKey(uint32_t key) override;
@@ -51,6 +54,7 @@ class MemorySurface : public Surface {
   Result GetDC(SurfaceDesc& desc) override;
   Result ReleaseDC() override;
   Result IsLost() override;
+  // Restoring a flip chain's primary restores its back buffer too.
   Result Restore() override;
   Result SetClipper(Clipper* clipper) override;
   Result SetPalette(Palette* palette) override;
@@ -62,9 +66,7 @@ class MemorySurface : public Surface {
   const PixelFormat& Format() const { return format_; }
   uint32_t Caps() const { return caps_; }
   uint8_t* Row(uint32_t y) { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
-  const uint8_t* Row(uint32_t y) const {
-    return pixels_.data() + static_cast<size_t>(y) * pitch_;
-  }
+  const uint8_t* Row(uint32_t y) const { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
   uint32_t PixelAt(uint32_t x, uint32_t y) const;
   bool HasColorKey() const { return hasColorKey_; }
   uint32_t ColorKeyValue() const { return colorKey_; }
@@ -75,19 +77,26 @@ class MemorySurface : public Surface {
   // The memory is taken away (the backend's loss); Restore gives it back.
   void MarkLost() { lost_ = true; }
 
+  // Makes this (the primary surface of a full-screen display) a flip chain with back as its
+  // one back buffer, of the same size and format.
+  void AttachBackBuffer(std::shared_ptr<MemorySurface> back) { back_ = std::move(back); }
+  MemorySurface* BackBuffer() const { return back_.get(); }
+
  protected:
   // kOk lets the operation run; anything else is returned in its place.
   virtual Result CheckOp(Op) { return kOk; }
   // Called after the pixels changed through a blit or an unlock (the visible surface
   // shows them).
   virtual void ContentChanged() {}
-
-  // The copy itself, on rectangles already checked against both surfaces.
-  void CopyRect(const Rect& dst, const MemorySurface& src, const Rect& srcRect, bool keyed);
-  void FillRect(const Rect& dst, uint32_t color);
+  // Called once a flip has put the back buffer's picture in place (the visible surface shows
+  // it in step with the display); anything but kOk is the flip's result.
+  virtual Result Flipped() { return kOk; }
 
  private:
   Result Usable(Op op);
+  // The copy itself, on rectangles already checked against both surfaces.
+  void CopyRect(const Rect& dst, const MemorySurface& src, const Rect& srcRect, bool keyed);
+  void FillRect(const Rect& dst, uint32_t color);
 
   uint32_t width_;
   uint32_t height_;
@@ -102,6 +111,7 @@ class MemorySurface : public Surface {
   bool dcHeld_ = false;
   bool lost_ = false;
   bool hasClipper_ = false;
+  std::shared_ptr<MemorySurface> back_;
 };
 
 }  // namespace pelmora::video

@@ -9,28 +9,15 @@ HeadlessSurface::HeadlessSurface(std::shared_ptr<HeadlessState> state,
       state_(std::move(state)),
       display_(std::move(display)) {}
 
-Result HeadlessSurface::Flip(uint32_t) {
-  if (!back_) return kErrNotFlippable;
-  if (IsLost() || back_->IsLost()) return kErrSurfaceLost;
-  if (Busy() || back_->Busy()) return kErrSurfaceBusy;
-  if (Result r = CheckOp(Op::Flip)) return r;
-  const Rect whole{0, 0, static_cast<int32_t>(Width()), static_cast<int32_t>(Height())};
-  CopyRect(whole, *back_, whole, false);
-  ++state_->flips;
-  ContentChanged();
-  return kOk;
-}
-
 Result HeadlessSurface::GetAttachedBackBuffer(std::shared_ptr<Surface>& out) {
-  if (!back_) return kErrNotFlippable;
+  if (!BackBuffer()) return kErrNotFlippable;
   if (Result r = state_->Take(HeadlessState::Key(DisplayOp::GetAttachedBackBuffer))) return r;
-  out = back_;
-  return kOk;
+  return MemorySurface::GetAttachedBackBuffer(out);
 }
 
-Result HeadlessSurface::Restore() {
-  if (Result r = MemorySurface::Restore()) return r;
-  return back_ ? back_->Restore() : kOk;
+Result HeadlessSurface::Flipped() {
+  ++state_->flips;
+  return kOk;
 }
 
 }  // namespace pelmora::video::headless

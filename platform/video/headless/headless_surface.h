@@ -1,5 +1,5 @@
 // A surface of the headless display: plain memory, with the operations a test chose made to
-// fail, and the flip chain of a full-screen primary surface.
+// fail, and flips counted.
 #pragma once
 
 #include <memory>
@@ -16,23 +16,15 @@ class HeadlessSurface : public MemorySurface {
   HeadlessSurface(std::shared_ptr<HeadlessState> state, std::shared_ptr<Display> display,
                   uint32_t width, uint32_t height, const PixelFormat& format, uint32_t caps);
 
-  // Flip chain: the back buffer's picture becomes the visible one (copied, so the back
-  // buffer keeps what was drawn).
-  Result Flip(uint32_t flags) override;
   Result GetAttachedBackBuffer(std::shared_ptr<Surface>& out) override;
-  // Restoring a flip chain's primary restores its back buffer too.
-  Result Restore() override;
-
-  void AttachBackBuffer(std::shared_ptr<HeadlessSurface> back) { back_ = std::move(back); }
-  HeadlessSurface* BackBuffer() const { return back_.get(); }
 
  protected:
   Result CheckOp(Op op) override { return state_->Take(HeadlessState::Key(op)); }
+  Result Flipped() override;
 
  private:
   std::shared_ptr<HeadlessState> state_;
   std::shared_ptr<Display> display_;
-  std::shared_ptr<HeadlessSurface> back_;
 };
 
 }  // namespace pelmora::video::headless

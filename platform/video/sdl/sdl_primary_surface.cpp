@@ -8,9 +8,9 @@ SdlPrimarySurface::SdlPrimarySurface(std::shared_ptr<platform::SdlWindowCore> wi
                                      uint32_t width, uint32_t height, uint32_t caps, bool flipChain)
     : MemorySurface(width, height, Format565(), caps), window_(std::move(window)) {
   if (flipChain) {
-    backBuffer_ = std::make_shared<MemorySurface>(
+    AttachBackBuffer(std::make_shared<MemorySurface>(
         width, height, Format565(),
-        (caps & ~kCapsPrimarySurface) | kCapsBackBuffer | kCapsFlip | kCapsComplex);
+        (caps & ~kCapsPrimarySurface) | kCapsBackBuffer | kCapsFlip | kCapsComplex));
   }
 }
 
@@ -36,19 +36,8 @@ Result SdlPrimarySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect
   return MemorySurface::BltFast(at.x, at.y, src, srcRect, flags);
 }
 
-Result SdlPrimarySurface::Flip(uint32_t) {
-  if (!backBuffer_) return kErrNotFlippable;
-  if (Result r = CheckOp(Op::Flip)) return r;
-  if (Busy() || backBuffer_->Busy()) return kErrSurfaceBusy;
-  const Rect whole{0, 0, static_cast<int32_t>(Width()), static_cast<int32_t>(Height())};
-  CopyRect(whole, *backBuffer_, whole, false);
+Result SdlPrimarySurface::Flipped() {
   return Present(true) ? kOk : kErrGeneric;
-}
-
-Result SdlPrimarySurface::GetAttachedBackBuffer(std::shared_ptr<Surface>& out) {
-  if (!backBuffer_) return kErrNotFlippable;
-  out = backBuffer_;
-  return kOk;
 }
 
 // A blit straight onto the visible surface is how the game presents when it does not flip:

@@ -20,22 +20,20 @@ class SdlPrimarySurface : public MemorySurface {
   Result Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags,
              const BltFx* fx) override;
   Result BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect, uint32_t flags) override;
-  // Copies the back buffer into the visible picture and presents it in step with the display.
-  Result Flip(uint32_t flags) override;
-  Result GetAttachedBackBuffer(std::shared_ptr<Surface>& out) override;
 
   // How often the window was given a new picture (for tests).
   int Presents() const { return presents_; }
 
  protected:
   void ContentChanged() override;
+  // A flip presents in step with the display.
+  Result Flipped() override;
 
  private:
   bool Present(bool vsync);
   Rect ToClient(const Rect& screen) const;
 
   std::shared_ptr<platform::SdlWindowCore> window_;
-  std::shared_ptr<MemorySurface> backBuffer_;
   int presents_ = 0;
 };
 
