@@ -70,7 +70,8 @@ void KeyedSprites(benchmark::State& state) {
   for (auto _ : state) {
     // Positions walk the whole screen and past its edges.
     const int x = (i * 37) % 352 - 16, y = (i * 23) % 272 - 16;
-    benchmark::DoNotOptimize(rig.work->BltFast(rig.sheet.get(), x, y, src, 17));
+    benchmark::DoNotOptimize(rig.work->BltFast(rig.sheet.get(), x, y, src,
+                                               video::kBltFastSrcColorKey | video::kBltFastWait));
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
