@@ -149,7 +149,10 @@ void SdlAdd(benchmark::State& state) {
   const int at = Position(w);
   for (auto _ : state) {
     SDL_Rect destRect{at, at, w, h};
-    SDL_BlitSurface(src, &srcRect, dest, &destRect);
+    if (SDL_BlitSurface(src, &srcRect, dest, &destRect) != 0) {
+      state.SkipWithError(SDL_GetError());  // a refused blit would time nothing
+      break;
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * w * h);
