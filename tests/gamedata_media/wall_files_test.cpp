@@ -108,7 +108,9 @@ TEST(WallFiles, ToolReproducesTheSameBytes) {
   ASSERT_TRUE(RunTool(PELMORA_WALLS_TOOL, dir));
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE("wall" + std::to_string(n));
-    EXPECT_TRUE(ReadBytes(WallPath(dir, n)) == ReadBytes(WallPath(PELMORA_WALL_DIR, n)));
+    const std::vector<uint8_t> fresh = ReadBytes(WallPath(dir, n));
+    ASSERT_FALSE(fresh.empty());  // two missing files would compare equal
+    EXPECT_TRUE(fresh == ReadBytes(WallPath(PELMORA_WALL_DIR, n)));
   }
 }
 
