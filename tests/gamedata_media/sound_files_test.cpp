@@ -112,7 +112,8 @@ TEST(SoundFiles, EachLoadsAs16BitMonoPcmAndSoundsClean) {
 }
 
 TEST(SoundFiles, FolderHoldsExactlyTheElevenEffects) {
-  // The asset archive packs every .wav of this folder, so a stray file would ship too.
+  // The archive step packs the eleven by name: an effect the tool writes under another name
+  // would leave the archive packing a stale file of an earlier build.
   std::set<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(PELMORA_SOUND_DIR)) {
     if (entry.path().extension() == ".wav") found.insert(entry.path().filename().string());
@@ -128,7 +129,9 @@ TEST(SoundFiles, ToolReproducesTheSameBytes) {
   ASSERT_TRUE(RunTool(PELMORA_SOUNDS_TOOL, dir));
   for (const Expected& e : kEffects) {
     SCOPED_TRACE(e.name);
-    EXPECT_TRUE(ReadBytes(dir + "/" + e.name) == ReadBytes(SoundPath(e.name)));
+    const std::vector<uint8_t> fresh = ReadBytes(dir + "/" + e.name);
+    ASSERT_FALSE(fresh.empty());  // two missing files would compare equal
+    EXPECT_TRUE(fresh == ReadBytes(SoundPath(e.name)));
   }
 }
 
