@@ -15,6 +15,23 @@ PixelFormat FormatIndexed8() {
   return PixelFormat{kPixelPaletteIndexed8, 8, 0, 0, 0, 0};
 }
 
+bool OffscreenSizeValid(const SurfaceDesc& desc) {
+  return (desc.flags & kDescWidth) && (desc.flags & kDescHeight) && desc.width > 0 &&
+         desc.height > 0 && desc.width <= kMaxSurfaceSide && desc.height <= kMaxSurfaceSide;
+}
+
+MemoryPalette::MemoryPalette(const PaletteEntry* entries256) {
+  if (entries256) std::copy(entries256, entries256 + entries_.size(), entries_.begin());
+}
+
+Result MemoryPalette::SetEntries(uint32_t first, const PaletteEntry* entries, uint32_t count) {
+  if (!entries || first > entries_.size() || count > entries_.size() - first) {
+    return kErrInvalidParams;
+  }
+  std::copy(entries, entries + count, entries_.begin() + first);
+  return kOk;
+}
+
 namespace {
 
 bool Normalised(const Rect& r) {

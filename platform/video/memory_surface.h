@@ -4,6 +4,7 @@
 // tests).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -19,6 +20,22 @@ constexpr Result kErrInvalidRect = 0x88760096;
 PixelFormat Format565();
 PixelFormat Format555();
 PixelFormat FormatIndexed8();
+
+// Larger off-screen surfaces are refused rather than allocated.
+constexpr uint32_t kMaxSurfaceSide = 8192;
+// An off-screen request names its width and height, each within 1..kMaxSurfaceSide.
+bool OffscreenSizeValid(const SurfaceDesc& desc);
+
+// The 256 entries of a palette, kept in memory: what both backends' palettes are.
+class MemoryPalette : public Palette {
+ public:
+  explicit MemoryPalette(const PaletteEntry* entries256);
+  Result SetEntries(uint32_t first, const PaletteEntry* entries, uint32_t count) override;
+  const std::array<PaletteEntry, 256>& Entries() const { return entries_; }
+
+ private:
+  std::array<PaletteEntry, 256> entries_{};
+};
 
 class MemorySurface : public Surface {
  public:

@@ -18,17 +18,9 @@ Result HeadlessClipper::SetWindow(platform::NativeWindow* window) {
   return kOk;
 }
 
-HeadlessPalette::HeadlessPalette(std::shared_ptr<HeadlessState> state,
-                                 const PaletteEntry* entries256)
-    : state_(std::move(state)) {
-  if (entries256) std::copy(entries256, entries256 + 256, entries_.begin());
-}
-
 Result HeadlessPalette::SetEntries(uint32_t first, const PaletteEntry* entries, uint32_t count) {
   if (Result r = Fail(*state_, DisplayOp::PaletteSetEntries)) return r;
-  if (!entries || first > 256 || count > 256 - first) return kErrInvalidParams;
-  std::copy(entries, entries + count, entries_.begin() + first);
-  return kOk;
+  return MemoryPalette::SetEntries(first, entries, count);
 }
 
 HeadlessDisplay::HeadlessDisplay(std::shared_ptr<HeadlessState> state, int64_t driverId)
@@ -130,10 +122,7 @@ Result HeadlessDisplay::CreateSurface(const SurfaceDesc& desc, std::shared_ptr<S
   const uint32_t asked = (desc.flags & kDescCaps) ? desc.caps : kCapsOffscreenPlain;
   if (asked & kCapsPrimarySurface) return CreatePrimary(desc, out);
 
-  if ((desc.flags & (kDescWidth | kDescHeight)) != (kDescWidth | kDescHeight) || desc.width == 0 ||
-      desc.height == 0 || desc.width > kMaxSurfaceSide || desc.height > kMaxSurfaceSide) {
-    return kErrInvalidParams;
-  }
+  if (!OffscreenSizeValid(desc)) return kErrInvalidParams;
   uint32_t caps = asked;
   if (asked & kCapsSystemMemory) {
     // placed as asked

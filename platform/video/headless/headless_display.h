@@ -2,8 +2,8 @@
 // (refusing video memory when told to), clippers and palettes.
 #pragma once
 
-#include <array>
 #include <memory>
+#include <utility>
 
 #include "platform/video/headless/headless_state.h"
 #include "platform/video/headless/headless_surface.h"
@@ -22,22 +22,18 @@ class HeadlessClipper : public Clipper {
   platform::NativeWindow* window_ = nullptr;
 };
 
-class HeadlessPalette : public Palette {
+class HeadlessPalette : public MemoryPalette {
  public:
-  HeadlessPalette(std::shared_ptr<HeadlessState> state, const PaletteEntry* entries256);
+  HeadlessPalette(std::shared_ptr<HeadlessState> state, const PaletteEntry* entries256)
+      : MemoryPalette(entries256), state_(std::move(state)) {}
   Result SetEntries(uint32_t first, const PaletteEntry* entries, uint32_t count) override;
-  const std::array<PaletteEntry, 256>& Entries() const { return entries_; }
 
  private:
   std::shared_ptr<HeadlessState> state_;
-  std::array<PaletteEntry, 256> entries_{};
 };
 
 class HeadlessDisplay : public Display, public std::enable_shared_from_this<HeadlessDisplay> {
  public:
-  // Surfaces larger than this on either side are refused rather than allocated.
-  static constexpr uint32_t kMaxSurfaceSide = 8192;
-
   // driverId: the driver it was made for (-1: the default one).
   HeadlessDisplay(std::shared_ptr<HeadlessState> state, int64_t driverId);
 

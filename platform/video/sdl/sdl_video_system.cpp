@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <array>
-
 #include "platform/video/sdl/sdl_primary_surface.h"
 
 namespace pelmora::video {
@@ -16,25 +13,6 @@ class SdlClipper : public Clipper {
   // The window only names what the blits stay inside; the primary surface already is the
   // client area, so clipping to its bounds is clipping to the window.
   Result SetWindow(platform::NativeWindow*) override { return kOk; }
-};
-
-// Only 8-bit desktops use a palette, and SDL desktops are never 8-bit; the entries are kept
-// so that a caller reads back what it set.
-class SdlPalette : public Palette {
- public:
-  explicit SdlPalette(const PaletteEntry* entries) {
-    if (entries) std::copy(entries, entries + entries_.size(), entries_.begin());
-  }
-  Result SetEntries(uint32_t first, const PaletteEntry* entries, uint32_t count) override {
-    if (!entries || first > entries_.size() || count > entries_.size() - first) {
-      return kErrInvalidParams;
-    }
-    std::copy(entries, entries + count, entries_.begin() + first);
-    return kOk;
-  }
-
- private:
-  std::array<PaletteEntry, 256> entries_{};
 };
 
 }  // namespace
@@ -136,11 +114,7 @@ Result SdlDisplay::CreateSurface(const SurfaceDesc& desc, std::shared_ptr<Surfac
     return kOk;
   }
 
-  if (!(desc.flags & kDescWidth) || !(desc.flags & kDescHeight)) return kErrInvalidParams;
-  if (desc.width == 0 || desc.height == 0 || desc.width > kMaxSurfaceSide ||
-      desc.height > kMaxSurfaceSide) {
-    return kErrInvalidParams;
-  }
+  if (!OffscreenSizeValid(desc)) return kErrInvalidParams;
   // Everything is plain memory here; the placement asked for is what the surface reports.
   uint32_t placed = caps;
   if (!(placed & (kCapsSystemMemory | kCapsVideoMemory))) placed |= kCapsVideoMemory;
@@ -156,7 +130,8 @@ Result SdlDisplay::CreateClipper(std::shared_ptr<Clipper>& out) {
 
 Result SdlDisplay::CreatePalette(const PaletteEntry* entries256, std::shared_ptr<Palette>& out) {
   if (!entries256) return kErrInvalidParams;
-  out = std::make_shared<SdlPalette>(entries256);
+  // Only 8-bit desktops use a palette, and SDL desktops are never 8-bit.
+  out = std::make_shared<MemoryPalette>(entries256);
   return kOk;
 }
 

@@ -21,8 +21,6 @@ class SdlDisplay : public Display {
  public:
   // The modes offered, all 16 bits at 60 Hz.
   static const std::vector<DisplayMode>& Modes();
-  // Largest off-screen surface side we allocate.
-  static constexpr uint32_t kMaxSurfaceSide = 8192;
 
   SdlDisplay() = default;
   // A display object that still holds a mode gives it back, as the exclusive owner does.
