@@ -25,12 +25,6 @@ void Image::Blit(const Image& from, const Rect& src, int x, int y, bool keyed) {
     }
 }
 
-Image Image::Crop(const Rect& r) const {
-  Image out(r.Width(), r.Height());
-  out.Blit(*this, r, 0, 0, false);
-  return out;
-}
-
 Image Image::Enlarged(int factor) const {
   Image out(width_ * factor, height_ * factor);
   for (int y = 0; y < out.height_; ++y)

@@ -52,7 +52,6 @@ class Image {
 
   // Copies `src` of `from` to (x, y); with `keyed`, black source pixels are skipped.
   void Blit(const Image& from, const Rect& src, int x, int y, bool keyed);
-  Image Crop(const Rect& r) const;
   Image Enlarged(int factor) const;
 
   const std::vector<Rgb>& Pixels() const { return pixels_; }

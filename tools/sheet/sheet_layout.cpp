@@ -147,12 +147,6 @@ const Rect& RegionRect(Use use, int index) {
                           std::to_string(index));
 }
 
-int RegionCount(Use use) {
-  int n = 0;
-  for (const Region& r : SheetLayout()) n += r.use == use;
-  return n;
-}
-
 static std::string Describe(const Region& r) {
   const Rect& q = r.rect;
   return std::string(UseName(r.use)) + " " + std::to_string(r.index) + " (" +

@@ -63,7 +63,6 @@ constexpr int kGaugeSlices = 19;
 const std::vector<Region>& SheetLayout();
 // The rectangle of one region; throws std::out_of_range for an index the table lacks.
 const Rect& RegionRect(Use use, int index);
-int RegionCount(Use use);
 
 // Every pair of regions that share pixels without one of them reusing the other on
 // purpose, and every region that leaves the sheet, as readable lines.

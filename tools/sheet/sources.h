@@ -45,8 +45,6 @@ class Look {
   const std::string& Text(const std::string& name) const;
   // Throws SourceError when the number is missing or outside lo..hi.
   int Number(const std::string& name, int lo, int hi) const;
-  bool HasColour(const std::string& name) const { return colours_.count(name) != 0; }
-  bool HasRamp(const std::string& name) const { return ramps_.count(name) != 0; }
 
  private:
   std::string file_;
@@ -86,7 +84,6 @@ class GlyphSet {
   const Glyph* Find(const std::string& id) const;
   // Throws SourceError naming the file when the glyph is missing or not w x h.
   const Glyph& Get(const std::string& id, int width, int height) const;
-  const std::vector<Glyph>& Glyphs() const { return glyphs_; }
 
  private:
   std::string file_;

@@ -89,8 +89,6 @@ class Buffer {
   std::vector<int16_t> Finish(double peak, double fade_in_s = 0.003,
                               double fade_out_s = 0.008) const;
 
-  const std::vector<double>& samples() const { return samples_; }
-
  private:
   std::vector<double> samples_;
 };
