@@ -51,24 +51,33 @@ Rect Whole(uint32_t width, uint32_t height) {
   return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
-// Clips dst to the surface and moves the matching edges of src with it, keeping the scale.
+// Clips dst (normalised) to the surface; false when nothing of it is left. Worked out in 64
+// bits: the visible surface takes rectangles unclipped, however far out they reach.
+bool ClipToSurface(Rect& dst, uint32_t width, uint32_t height) {
+  const int64_t left = std::max<int64_t>(dst.left, 0);
+  const int64_t top = std::max<int64_t>(dst.top, 0);
+  const int64_t right = std::min<int64_t>(dst.right, width);
+  const int64_t bottom = std::min<int64_t>(dst.bottom, height);
+  if (right <= left || bottom <= top) return false;
+  dst = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+             static_cast<int32_t>(bottom)};
+  return true;
+}
+
+// Clips dst to the surface and moves the matching edges of src (inside its surface) with it,
+// keeping the scale.
 bool ClipScaled(Rect& dst, Rect& src, uint32_t width, uint32_t height) {
-  const int64_t dw = dst.right - dst.left;
-  const int64_t dh = dst.bottom - dst.top;
-  const int64_t sw = src.right - src.left;
-  const int64_t sh = src.bottom - src.top;
-  if (dw <= 0 || dh <= 0) return false;
   const Rect d0 = dst;
   const Rect s0 = src;
-  dst.left = std::max<int32_t>(dst.left, 0);
-  dst.top = std::max<int32_t>(dst.top, 0);
-  dst.right = static_cast<int32_t>(std::min<int64_t>(dst.right, width));
-  dst.bottom = static_cast<int32_t>(std::min<int64_t>(dst.bottom, height));
-  if (Empty(dst)) return false;
-  src.left = static_cast<int32_t>(s0.left + (dst.left - d0.left) * sw / dw);
-  src.right = static_cast<int32_t>(s0.left + (dst.right - d0.left) * sw / dw);
-  src.top = static_cast<int32_t>(s0.top + (dst.top - d0.top) * sh / dh);
-  src.bottom = static_cast<int32_t>(s0.top + (dst.bottom - d0.top) * sh / dh);
+  if (!ClipToSurface(dst, width, height)) return false;
+  const int64_t dw = int64_t{d0.right} - d0.left;
+  const int64_t dh = int64_t{d0.bottom} - d0.top;
+  const int64_t sw = int64_t{s0.right} - s0.left;
+  const int64_t sh = int64_t{s0.bottom} - s0.top;
+  src.left = static_cast<int32_t>(s0.left + (int64_t{dst.left} - d0.left) * sw / dw);
+  src.right = static_cast<int32_t>(s0.left + (int64_t{dst.right} - d0.left) * sw / dw);
+  src.top = static_cast<int32_t>(s0.top + (int64_t{dst.top} - d0.top) * sh / dh);
+  src.bottom = static_cast<int32_t>(s0.top + (int64_t{dst.bottom} - d0.top) * sh / dh);
   return true;
 }
 
@@ -188,9 +197,8 @@ Result MemorySurface::Blt(const Rect* dst, Surface* src, const Rect* srcRect, ui
   if (flags & kBltColorFill) {
     if (!fx) return kErrInvalidParams;
     if (!Inside(d, width_, height_)) {
-      Rect unused = d;
       if (!hasClipper_ || !Normalised(d)) return kErrInvalidRect;
-      if (!ClipScaled(d, unused, width_, height_)) return kOk;
+      if (!ClipToSurface(d, width_, height_)) return kOk;
     }
     FillRect(d, fx->fillColor);
     ContentChanged();
@@ -224,8 +232,11 @@ Result MemorySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* sr
   if (s->bytesPerPixel_ != bytesPerPixel_) return kErrInvalidParams;
   const Rect sr = srcRect ? *srcRect : Whole(s->width_, s->height_);
   if (!Inside(sr, s->width_, s->height_)) return kErrInvalidRect;
-  const Rect d{x, y, x + (sr.right - sr.left), y + (sr.bottom - sr.top)};
-  if (!Inside(d, width_, height_)) return kErrInvalidRect;
+  // In 64 bits: a position near the end of the range must not wrap back onto the surface.
+  const int64_t right = int64_t{x} + (sr.right - sr.left);
+  const int64_t bottom = int64_t{y} + (sr.bottom - sr.top);
+  if (x < 0 || y < 0 || right > width_ || bottom > height_) return kErrInvalidRect;
+  const Rect d{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
   if (Empty(d)) return kOk;
   CopyRect(d, *s, sr, (flags & kBltFastSrcColorKey) && s->hasColorKey_);
   ContentChanged();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace pelmora::video::headless {
 namespace {
 
@@ -78,6 +80,37 @@ TEST_F(HeadlessVideoTest, RectanglesOutsideASurfaceAreRefusedUnlessItHasAClipper
   EXPECT_EQ(s->Blt(&over, nullptr, nullptr, kBltColorFill, &fx), kOk);
   EXPECT_EQ(s->PixelAt(9, 1), 5u);
   EXPECT_EQ(s->PixelAt(7, 0), 0u);
+}
+
+// The visible surface takes rectangles unclipped from the display layer: however far out
+// they reach, the arithmetic must hold (no overflow) and the copy stay on the surface.
+TEST_F(HeadlessVideoTest, FarOutRectanglesNeitherOverflowNorLeaveTheSurface) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  auto s = Offscreen(10, 10);
+  auto sprite = Offscreen(4, 1);
+  std::shared_ptr<Clipper> clipper;
+  ASSERT_EQ(display->CreateClipper(clipper), kOk);
+  ASSERT_EQ(s->SetClipper(clipper.get()), kOk);
+  BltFx fx;
+  fx.fillColor = 5;
+  const Rect huge{kMin, 0, kMax, 2};
+  ASSERT_EQ(s->Blt(&huge, nullptr, nullptr, kBltColorFill, &fx), kOk);
+  EXPECT_EQ(s->PixelAt(0, 1), 5u);
+  EXPECT_EQ(s->PixelAt(9, 1), 5u);
+  EXPECT_EQ(s->PixelAt(9, 2), 0u);
+
+  Fill(*sprite, Rect{0, 0, 3, 1}, 6);
+  Fill(*sprite, Rect{3, 0, 4, 1}, 7);
+  const Rect spriteRect{0, 0, 4, 1};
+  // Stretched from far left to the right edge: the surface shows the source's last column.
+  const Rect wide{kMin, 3, 10, 4};
+  EXPECT_EQ(s->Blt(&wide, sprite.get(), &spriteRect, kBltWait, nullptr), kOk);
+  EXPECT_EQ(s->PixelAt(0, 3), 7u);
+  EXPECT_EQ(s->PixelAt(9, 3), 7u);
+  EXPECT_EQ(s->PixelAt(0, 4), 0u);
+
+  EXPECT_EQ(s->BltFast(kMax - 1, 0, sprite.get(), &spriteRect, kBltFastWait), kErrInvalidRect);
+  EXPECT_EQ(s->BltFast(0, kMax, sprite.get(), &spriteRect, kBltFastWait), kErrInvalidRect);
 }
 
 TEST_F(HeadlessVideoTest, LocksAndDeviceContextsKeepASurfaceBusy) {
