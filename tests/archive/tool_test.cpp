@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +54,15 @@ class VxaTool : public ::testing::Test {
 
   std::string Path(const std::string& name) { return (dir_ / name).string(); }
 
-  // Files left in the folder apart from the tool's captured output.
+  // Files left in the folder apart from the tool's captured output, in name order (a
+  // directory lists its files in no particular order).
   std::vector<std::string> Leftovers() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
       if (name != "in" && name != "out.txt" && name != "err.txt") names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
     return names;
   }
 
