@@ -67,9 +67,8 @@ class VxaTool : public ::testing::Test {
   }
 
   // A folder of each test's own: ctest runs the tests of this program side by side.
-  const fs::path dir_ =
-      fs::absolute(std::string("tool_test_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path dir_ = fs::absolute(
+      std::string("tool_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(VxaTool, PackListAndExtractRoundTripStoredAndPacked) {
