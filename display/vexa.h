@@ -12,13 +12,12 @@
 // something else still holds it is reported like a failed call (a log line, and the program
 // ends). A video backend therefore keeps only weak links to what it hands out.
 //
-// What had no counterpart on this platform: the form's window procedure is not replaced
-// (the window system keeps a full-screen window in place and at size itself, so moves,
-// sizes and min/max requests need nothing from us), the screen saver is held off by the
-// window system while the game runs (DisableScreenSaver is kept as a property only),
-// windowed palettes are not realised (desktops have no palette; the full-screen palette is
-// kept), and the 3-D device (Use3D) is not built: the game never asks for it. A window
-// system that has menu loops calls EnterMenuLoop/ExitMenuLoop.
+// Left to the window system: it keeps a full-screen window in place and at size itself (so
+// moves, sizes and min/max requests need nothing from us, and the form's window procedure is
+// not replaced), and it holds the screen saver off while the game runs (DisableScreenSaver
+// is kept as a property only). Windowed palettes are not realised (desktops have no palette;
+// the full-screen palette is kept), and the 3-D device (Use3D) is not built: the game never
+// asks for it. A window system that has menu loops calls EnterMenuLoop/ExitMenuLoop.
 #pragma once
 
 #include <array>

@@ -69,7 +69,7 @@ int64_t RowSize(int64_t width, int64_t bytesPerPixel) {
   return (width * bytesPerPixel + 3) & ~3;
 }
 
-// The nearest palette entry to a colour, as the system maps colours onto a palette surface.
+// The palette entry nearest to a colour.
 uint8_t NearestEntry(const std::array<video::PaletteEntry, 256>& palette, int r, int g, int b) {
   int best = 0;
   int bestDistance = std::numeric_limits<int>::max();
@@ -84,8 +84,8 @@ uint8_t NearestEntry(const std::array<video::PaletteEntry, 256>& palette, int r,
   return static_cast<uint8_t>(best);
 }
 
-// A whole true-colour bitmap as the system's bitmap object would read it: 16-bit (5-5-5 or
-// with its masks), 24- or 32-bit, uncompressed or with bit fields, bottom-up or top-down.
+// A whole true-colour bitmap, read as picture programs read one: 16-bit (5-5-5 or with its
+// masks), 24- or 32-bit, uncompressed or with bit fields, bottom-up or top-down.
 // Pixels come out top row first as 0x00RRGGBB.
 bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
                       std::vector<uint32_t>& pixels) {
@@ -221,7 +221,7 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
 
   if (surfaceBpp == 1 && fileBpp > 1) {
     // A true-colour picture on a palette surface: mapped to the nearest palette colours and
-    // drawn from the top-left, as the system's bitmap copy does.
+    // drawn from the top-left (the row-by-row loads below start at the bottom-left).
     int32_t w = 0, h = 0;
     std::vector<uint32_t> picture;
     if (!DecodeTrueColour(stream, w, h, picture)) {

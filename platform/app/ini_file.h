@@ -73,8 +73,8 @@ class IniFile {
   std::string Text() const;
 
  private:
-  // Index of the first header line of the section, or -1. Like the platform this mimics, a
-  // section that appears twice is only looked up (and written) in its first appearance.
+  // Index of the first header line of the section, or -1. A section that appears twice is
+  // only looked up (and written) in its first appearance, as settings files are usually read.
   int FindSection(const std::string& section) const;
   // Index of the key's line in the section whose header is at sectionLine, or -1.
   int FindKey(int sectionLine, const std::string& key) const;

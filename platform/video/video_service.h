@@ -5,7 +5,7 @@
 //
 // Every operation answers a 32-bit result code, 0 for success. The flag and capability
 // values are the ones the display layer passes around and writes into its debug log, so
-// they keep the classic numeric values.
+// they keep fixed numeric values.
 #pragma once
 
 #include <cstdint>
