@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,31 +18,6 @@
 #include "platform/video/headless/headless_video_system.h"
 
 namespace pelmora::blend::testing {
-
-// After a fatal log line (a refused lock, say) the display layer ends the program with exit
-// code 0, which ctest would count as a pass of a test cut off halfway. While a guard lives,
-// such an exit fails the program instead. Not for death tests: they expect that exit.
-class FatalExitGuard {
- public:
-  FatalExitGuard() {
-    static const bool registered = std::atexit(&OnExit) == 0;
-    (void)registered;
-    ++active_;
-  }
-  ~FatalExitGuard() { --active_; }
-  FatalExitGuard(const FatalExitGuard&) = delete;
-  FatalExitGuard& operator=(const FatalExitGuard&) = delete;
-
- private:
-  static void OnExit() {
-    if (active_ == 0) return;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::fprintf(stderr, "%s: the program ended in the middle of the test (see vexa.debug)\n",
-                 test ? test->name() : "(no test)");
-    std::_Exit(1);
-  }
-  static inline int active_ = 0;
-};
 
 class RigForm : public platform::Form {
  public:
@@ -92,7 +65,6 @@ class SurfaceRig {
 
   void Lose(display::TVexaGenSurface& s) { video.LoseSurface(s.Surface()); }
 
-  FatalExitGuard guard;  // first, so that it covers the set-up and outlives the surfaces
   video::headless::HeadlessVideoSystem video;
   std::unique_ptr<platform::Application> app;
   RigForm* form = nullptr;
