@@ -45,18 +45,6 @@ void Fire(const TVexa::TNotifyEvent& event, TVexa& sender) {
   if (event) event(sender);
 }
 
-void TraceBackBufferPlacement(uint32_t caps) {
-  if ((caps & video::kCapsVideoMemory) && (caps & video::kCapsNonLocalVidMem)) {
-    VexaTrace("バックバッファをノンローカルビデオメモリに配置します");
-  } else if (caps & video::kCapsVideoMemory) {
-    VexaTrace("バックバッファをビデオメモリに配置します");
-  } else if (caps & video::kCapsSystemMemory) {
-    VexaTrace("バックバッファをシステムメモリに配置します");
-  } else {
-    VexaTrace("バックバッファをドライバのデフォルトの位置(おそらくビデオメモリ)に配置します");
-  }
-}
-
 }  // namespace
 
 TVexa::TVexa(platform::Form& owner, video::VideoSystem& videoSystem)
@@ -269,7 +257,7 @@ void TVexa::InitializeDisplay(bool fullScreen, int32_t width, int32_t height, in
         return;
       }
     }
-    TraceBackBufferPlacement(backDesc.caps);
+    VexaTracePlacement("バックバッファ", backDesc.caps);
   }
 
   if (Failed(directDraw_->CreateClipper(clipper_), "Clipperオブジェクトの作成に失敗しました"))

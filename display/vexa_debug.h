@@ -17,5 +17,8 @@ void VexaDebugLog(const std::string& text);
 uint32_t VexaCheck(uint32_t code, const std::string& text);
 // Progress texts of the display layer are not kept.
 inline void VexaTrace(const std::string&) {}
+// The progress text of where a surface went by its capabilities; subject names it
+// ("サーフェス", "バックバッファ").
+void VexaTracePlacement(const std::string& subject, uint32_t caps);
 
 }  // namespace pelmora::display

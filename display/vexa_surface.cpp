@@ -33,18 +33,6 @@ uint32_t CapsFor(const TVexa& owner, TVexaSurfaceMemoryType location) {
   return kInSystem;
 }
 
-void TracePlacement(uint32_t caps) {
-  if ((caps & video::kCapsVideoMemory) && (caps & video::kCapsNonLocalVidMem)) {
-    VexaTrace("サーフェスをノンローカルビデオメモリに配置します");
-  } else if (caps & video::kCapsVideoMemory) {
-    VexaTrace("サーフェスをビデオメモリに配置します");
-  } else if (caps & video::kCapsSystemMemory) {
-    VexaTrace("サーフェスをシステムメモリに配置します");
-  } else {
-    VexaTrace("サーフェスをドライバのデフォルトの位置(おそらくビデオメモリ)に配置します");
-  }
-}
-
 Result Create(TVexa& owner, const video::SurfaceDesc& desc, std::shared_ptr<video::Surface>& out) {
   video::Display* display = owner.DirectDraw();
   return display ? display->CreateSurface(desc, out) : video::kErrGeneric;
@@ -60,7 +48,7 @@ TVexaSurface::TVexaSurface(TVexa& owner, int32_t width, int32_t height, uint32_t
   surfaceDesc_.width = static_cast<uint32_t>(width);
   surfaceDesc_.height = static_cast<uint32_t>(height);
   surfaceDesc_.caps = CapsFor(owner, location);
-  TracePlacement(surfaceDesc_.caps);
+  VexaTracePlacement("サーフェス", surfaceDesc_.caps);
   if (Create(owner, surfaceDesc_, surface_) != video::kOk) {
     // Refused where it was asked for: system memory always has room.
     surfaceDesc_.caps = kInSystem;
