@@ -161,16 +161,21 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Frame.ScreenState = ScreenTitle;
   Frame.PauseReturnScreen = ScreenTitle;
   App().OnIdle = [this](platform::Application& app, bool& done) { FrameTick(app, done); };
+  Startup.Completed = true;
 }
 
 void TForm1::FormDestroy(platform::Form&) {
-  if (Startup.StartupFailed) return;
-  try {
-    SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
-  } catch (const std::exception& e) {
-    // Shutting down: the settings in memory are lost either way, the old file stays.
-    std::fprintf(stderr, "pelmora: %s\n", e.what());
+  // Only a start-up that ran to its end has read every setting; saving after a failed or
+  // broken-off one would write defaults over the player's file.
+  if (Startup.Completed) {
+    try {
+      SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
+    } catch (const std::exception& e) {
+      // Shutting down: the settings in memory are lost either way, the old file stays.
+      std::fprintf(stderr, "pelmora: %s\n", e.what());
+    }
   }
+  Kit.Blender = nullptr;
   Blender_.reset();
 }
 

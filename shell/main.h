@@ -30,6 +30,7 @@ namespace pelmora {
 struct StartupState {
   std::string AppDir;  // program folder, with a trailing separator
   bool StartupFailed = false;
+  bool Completed = false;  // start-up ran to its end: every setting was read
   bool Mode320Available = false;
   bool VgaActive = false;
   int32_t ScreenOffsetX = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "display/vexa.h"
 #include "display/vexa_debug.h"
@@ -104,6 +105,20 @@ TEST_F(StartupTest, EscapeOnTheTitleQuitsAndShutdownSavesSettings) {
   EXPECT_NE(ini.find("[Control]"), std::string::npos);
   EXPECT_NE(ini.find("FrameRoop=16"), std::string::npos);
   EXPECT_EQ(ini.find("NameEntry"), std::string::npos);
+}
+
+// A handler that throws while start-up pumps messages breaks start-up off before most
+// settings were read: shutting down then must not write defaults over the player's file.
+TEST_F(StartupTest, StartUpBrokenOffLeavesTheSettingsFileAlone) {
+  {
+    std::ofstream ini(dir_ / "pelmora.ini");
+    ini << "[Other]\nRed=7\n";
+  }
+  app_->OnUserEvent = [](int32_t) { throw std::runtime_error("handler failed"); };
+  system_->PostUserEvent(1);
+  EXPECT_THROW(Start(), std::runtime_error);
+  app_.reset();
+  EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), "[Other]\nRed=7\n");
 }
 
 TEST_F(StartupTest, FrameLimiterSurvivesTheTickCountWrapping) {
