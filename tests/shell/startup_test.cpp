@@ -50,6 +50,7 @@ class StartupTest : public ::testing::Test {
   }
 
   TForm1& Start() { return app_->CreateForm<TForm1>(video_); }
+  void WriteSettings(const std::string& text) { std::ofstream(dir_ / "pelmora.ini") << text; }
 
   fs::path oldDir_, dir_;
   video::headless::HeadlessVideoSystem video_;
@@ -147,5 +148,63 @@ TEST_F(StartupTest, NoUsableModeWarnsAndEndsWithoutTouchingTheSettings) {
   app_->Run();
   EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), "[Other]\nRed=7\n");
 }
+
+// Frames 20 ms apart: the fiftieth ends exactly 1000 ms into the period, which does not
+// close it; the fifty-first does, and is the first frame counted in the next period.
+TEST_F(StartupTest, FramesPerSecondCountOverPeriodsOfMoreThanASecond) {
+  WriteSettings("[Other]\nFrameRoop=20\n");
+  TForm1& form = Start();
+  for (int i = 0; i < 50; ++i) ASSERT_FALSE(app_->Idle());
+  EXPECT_EQ(form.Frame.CurrentFps, 0);
+  EXPECT_EQ(form.Frame.FramesThisSecond, 50);
+  ASSERT_FALSE(app_->Idle());
+  EXPECT_EQ(form.Frame.CurrentFps, 50);
+  EXPECT_EQ(form.Frame.FramesThisSecond, 1);
+  EXPECT_EQ(form.Frame.PulseCounter, 51 % 32);
+}
+
+struct PresentCase {
+  const char* name;
+  const char* settings;
+  uint32_t flipsPerFrame;
+  int32_t scale, offsetX, offsetY;  // visible (offset + scale * x) shows work screen x
+};
+
+class PresentTest : public StartupTest, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(PresentTest, TheWorkScreenLandsWhereTheModeAndSettingsSay) {
+  const PresentCase& c = GetParam();
+  WriteSettings(c.settings);
+  TForm1& form = Start();
+  const uint32_t flips = video_.FlipCount();
+  ASSERT_FALSE(app_->Idle());
+  EXPECT_EQ(video_.FlipCount() - flips, c.flipsPerFrame);
+
+  auto visible = video_.VisibleSurface();
+  ASSERT_TRUE(visible);
+  uint32_t ink = 0;
+  for (const platform::Point p : {platform::Point{0, 0}, platform::Point{319, 239},
+                                  platform::Point{17, 200}, platform::Point{160, 20}}) {
+    const uint32_t work = form.WorkScreen()->GetPixel(p.x, p.y);
+    ink |= work;
+    EXPECT_EQ(visible->PixelAt(c.offsetX + c.scale * p.x, c.offsetY + c.scale * p.y), work)
+        << p.x << "," << p.y;
+  }
+  EXPECT_NE(ink, 0u);  // the title was drawn, so the comparison means something
+  if (c.offsetX > 0) {
+    EXPECT_EQ(visible->PixelAt(0, 0), 0u);  // the border stays cleared
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PresentTest,
+    ::testing::Values(
+        PresentCase{"Flip320", "[Graphic]\nVSync=1\n", 1, 1, 0, 0},
+        PresentCase{"Blit320", "[Graphic]\nVSync=0\n", 0, 1, 0, 0},
+        PresentCase{"FlipCentred640", "[Graphic]\nVGA=1\nVSync=1\n", 1, 1, 160, 120},
+        PresentCase{"BlitCentred640", "[Graphic]\nVGA=1\nVSync=0\n", 0, 1, 160, 120},
+        PresentCase{"FlipStretched640", "[Graphic]\nVGA=1\nStretch=1\nVSync=1\n", 1, 2, 0, 0},
+        PresentCase{"BlitStretched640", "[Graphic]\nVGA=1\nStretch=1\nVSync=0\n", 0, 2, 0, 0}),
+    [](const ::testing::TestParamInfo<PresentCase>& info) { return info.param.name; });
 
 }  // namespace
