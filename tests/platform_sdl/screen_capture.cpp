@@ -1,7 +1,6 @@
 #include "screen_capture.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace pelmora::testing {
 
@@ -33,10 +32,6 @@ bool SaveScreenshot(const Screenshot& shot, const std::string& path) {
     std::fwrite(rgb, 1, 3, f);
   }
   return std::fclose(f) == 0;
-}
-
-bool XwdAvailable() {
-  return std::system("command -v xwd >/dev/null 2>&1") == 0;
 }
 
 bool CaptureScreen(Screenshot& shot, std::string& error) {

@@ -27,7 +27,6 @@ struct Screenshot {
 
 // False (with error set) when xwd is missing or its output cannot be read.
 bool CaptureScreen(Screenshot& shot, std::string& error);
-bool XwdAvailable();
 // Writes the screenshot as a PPM picture (to look at when a test fails).
 bool SaveScreenshot(const Screenshot& shot, const std::string& path);
 

@@ -47,7 +47,6 @@ void SdlPrimarySurface::ContentChanged() {
 }
 
 bool SdlPrimarySurface::Present(bool vsync) {
-  ++presents_;
   return window_->Present(Row(0), Pitch(), static_cast<int32_t>(Width()),
                           static_cast<int32_t>(Height()), vsync);
 }

@@ -21,9 +21,6 @@ class SdlPrimarySurface : public MemorySurface {
              const BltFx* fx) override;
   Result BltFast(int32_t x, int32_t y, Surface* src, const Rect* srcRect, uint32_t flags) override;
 
-  // How often the window was given a new picture (for tests).
-  int Presents() const { return presents_; }
-
  protected:
   void ContentChanged() override;
   // A flip presents in step with the display.
@@ -34,7 +31,6 @@ class SdlPrimarySurface : public MemorySurface {
   Rect ToClient(const Rect& screen) const;
 
   std::shared_ptr<platform::SdlWindowCore> window_;
-  int presents_ = 0;
 };
 
 }  // namespace pelmora::video
