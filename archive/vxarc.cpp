@@ -2,22 +2,14 @@
 
 #include <cstring>
 
+#include "archive/little_endian.h"
+
 namespace pelmora {
 namespace {
 
 const char kNotAnArchive[] = "Vexa Archiveの扱えるデータではありません";
 const char kNotFoundBefore[] = "アーカイブ内には指定されたID '";
 const char kNotFoundAfter[] = "' を持つデータが見つかりません";
-
-int32_t ReadInt32(const uint8_t* p) {
-  const uint32_t value = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  return static_cast<int32_t>(value);
-}
-
-uint32_t ReadUint32(const uint8_t* p) {
-  return static_cast<uint32_t>(ReadInt32(p));
-}
 
 bool IsShiftJisLead(uint8_t c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -98,8 +90,8 @@ ArchiveDirectory ReadArchiveDirectory(Stream& stream) {
   }
 
   ArchiveDirectory directory;
-  directory.CompressionFlag = ReadInt32(header + 0);
-  const int32_t entryCount = ReadInt32(header + 8);
+  directory.CompressionFlag = LeInt32(header + 0);
+  const int32_t entryCount = LeInt32(header + 8);
   if (entryCount < 0) Fail("archive entry count is negative (" + std::to_string(entryCount) + ")");
   const int64_t directoryBytes = int64_t{entryCount} * kArchiveEntrySize;
   if (directoryBytes > stream.Remaining()) {
@@ -112,9 +104,9 @@ ArchiveDirectory ReadArchiveDirectory(Stream& stream) {
   for (int32_t i = 0; i < entryCount; ++i) {
     const uint8_t* record = records.data() + int64_t{i} * kArchiveEntrySize;
     ArchiveEntry& entry = directory.Entries[static_cast<size_t>(i)];
-    entry.Offset = ReadInt32(record + 0);
-    entry.PackedSize = ReadInt32(record + 4);
-    entry.UnpackedSize = ReadInt32(record + 8);
+    entry.Offset = LeInt32(record + 0);
+    entry.PackedSize = LeInt32(record + 4);
+    entry.UnpackedSize = LeInt32(record + 8);
     const auto* id = reinterpret_cast<const char*>(record + 12);
     entry.Id.assign(id, strnlen(id, kArchiveIdSize));
   }
@@ -220,7 +212,7 @@ std::unique_ptr<MemoryStream> BpeExpand(MemoryStream& packed, int32_t unpackedSi
     }
 
     if (end - p < 4) blockFail("ends before its code count");
-    const uint32_t codeCount = ReadUint32(p);
+    const uint32_t codeCount = Le32(p);
     p += 4;
     if (codeCount > static_cast<uint64_t>(end - p)) {
       blockFail("holds " + std::to_string(codeCount) + " codes but only " +

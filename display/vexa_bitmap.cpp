@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "archive/little_endian.h"
 #include "archive/stream.h"
 #include "archive/vxarc.h"
 #include "display/vexa.h"
@@ -31,22 +32,6 @@ constexpr size_t kInfoHeaderSize = 40;
 constexpr size_t kColorTableSize = 1024;
 constexpr uint32_t kOffBits8 = kFileHeaderSize + kInfoHeaderSize + kColorTableSize;  // 1078
 constexpr uint32_t kOffBitsRgb = kFileHeaderSize + kInfoHeaderSize;                  // 54
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
 
 bool ReadExactly(Stream& s, void* dst, size_t n) {
   return s.Read(dst, n) == n;
@@ -365,16 +350,16 @@ void TVexaGenSurface::SaveBMP(const std::string& fileName) {
   std::vector<uint8_t> head(offBits, 0);
   head[0] = 'B';
   head[1] = 'M';
-  Put32(&head[2], offBits + height * rowSize);
-  Put32(&head[10], offBits);
+  PutLe32(&head[2], offBits + height * rowSize);
+  PutLe32(&head[10], offBits);
   uint8_t* info = &head[kFileHeaderSize];
-  Put32(info, kInfoHeaderSize);
-  Put32(info + 4, width);
-  Put32(info + 8, height);
-  Put16(info + 12, 1);
-  Put16(info + 14, bpp * 8);
-  Put32(info + 20, height * rowSize);
-  Put32(info + 32, bpp == 1 ? 256 : 0);
+  PutLe32(info, kInfoHeaderSize);
+  PutLe32(info + 4, width);
+  PutLe32(info + 8, height);
+  PutLe16(info + 12, 1);
+  PutLe16(info + 14, bpp * 8);
+  PutLe32(info + 20, height * rowSize);
+  PutLe32(info + 32, bpp == 1 ? 256 : 0);
   if (bpp == 1) {
     // The desktop has no palette of its own here: the component's entries are the palette
     // in either mode.
