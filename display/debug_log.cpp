@@ -76,4 +76,9 @@ uint32_t DebugLog::Check(uint32_t code, const std::string& text) {
   return code;
 }
 
+void DebugLog::Fatal(const std::string& text) {
+  Write(text);
+  if (haltOnError_) std::exit(0);
+}
+
 }  // namespace pelmora::display

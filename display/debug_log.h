@@ -22,6 +22,8 @@ class DebugLog {
   // 0 passes silently. Anything else writes text + "(Error Code(%X))" and, with
   // haltOnError, ends the program with exit code 0; otherwise returns the code.
   uint32_t Check(uint32_t code, const std::string& text);
+  // Writes text and, with haltOnError, ends the program as a failed Check does.
+  void Fatal(const std::string& text);
 
   // The file's full path.
   std::string Path() const;
