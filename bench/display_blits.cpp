@@ -1,10 +1,13 @@
 // What the display layer does hundreds of times a frame: keyed 16x16 sprite copies (some
-// over the edge, so the clipping runs), 8x8 text-cell fills, and the 2:1 stretch of the
-// work screen; plus loading the 320x240 24-bit sprite sheet, which happens at start-up and
-// after every loss. All on the headless display service, so what is measured is the
-// layer's arithmetic and the memory copies. Items are calls (pixels for the stretch).
+// over the edge, so the clipping runs), 8x8 text-cell fills, the fill of the whole work
+// screen that starts every frame, and the 2:1 stretch of the work screen; plus loading the
+// 320x240 24-bit sprite sheet, which happens at start-up and after every loss. All on the
+// headless display service, so what is measured is the layer's arithmetic and the memory
+// copies. Items are calls (pixels for the whole-screen fill and the stretch); the sprite
+// copies also count the pixels that land on the screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,14 +70,18 @@ void KeyedSprites(benchmark::State& state) {
   Rig rig;
   const video::Rect src{32, 16, 48, 32};
   int i = 0;
+  int64_t pixels = 0;
   for (auto _ : state) {
     // Positions walk the whole screen and past its edges.
     const int x = (i * 37) % 352 - 16, y = (i * 23) % 272 - 16;
     benchmark::DoNotOptimize(rig.work->BltFast(rig.sheet.get(), x, y, src,
                                                video::kBltFastSrcColorKey | video::kBltFastWait));
+    pixels += (std::min(x + 16, 320) - std::max(x, 0)) * (std::min(y + 16, 240) - std::max(y, 0));
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
 }
 BENCHMARK(KeyedSprites);
 
@@ -89,6 +96,15 @@ void CellFills(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(CellFills);
+
+void WorkScreenFill(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.work->Fill(video::Rect{0, 0, 320, 240}, 0x1234));
+  }
+  state.SetItemsProcessed(state.iterations() * 320 * 240);
+}
+BENCHMARK(WorkScreenFill);
 
 void StretchToBackBuffer(benchmark::State& state) {
   Rig rig(640, 480);

@@ -91,6 +91,52 @@ inline void StorePixel(uint8_t* p, uint32_t bpp, uint32_t v) {
   std::memcpy(p, &v, bpp);
 }
 
+// Eight 16-bit pixels side by side in one vector register (GCC and Clang vector extensions;
+// SSE2 on x86-64, NEON on ARM).
+typedef uint16_t Lanes16 __attribute__((vector_size(16)));
+constexpr int64_t kLanes = 8;
+
+// count pixels of one value.
+void FillRow16(uint8_t* d, int64_t count, uint16_t color) {
+  const Lanes16 colors = Lanes16{} + color;
+  int64_t x = 0;
+  for (; x + kLanes <= count; x += kLanes) std::memcpy(d + 2 * x, &colors, sizeof colors);
+  for (; x < count; ++x) std::memcpy(d + 2 * x, &color, 2);
+}
+
+// A keyed copy of count pixels: the key leaves the destination as it was. Sprites mix key
+// and colour pixels in no pattern a branch predictor can follow, so eight pixels at a time
+// pick between source and destination with a mask instead (pixels under the key are written
+// back unchanged).
+void KeyedRow16(const uint8_t* s, uint8_t* d, int64_t count, uint16_t key) {
+  const Lanes16 keys = Lanes16{} + key;
+  int64_t x = 0;
+  for (; x + kLanes <= count; x += kLanes) {
+    Lanes16 from, to;
+    std::memcpy(&from, s + 2 * x, sizeof from);
+    std::memcpy(&to, d + 2 * x, sizeof to);
+    const Lanes16 transparent = reinterpret_cast<Lanes16>(from == keys);
+    to = (to & transparent) | (from & ~transparent);
+    std::memcpy(d + 2 * x, &to, sizeof to);
+  }
+  for (; x < count; ++x) {
+    uint16_t v;
+    std::memcpy(&v, s + 2 * x, 2);
+    if (v != key) std::memcpy(d + 2 * x, &v, 2);
+  }
+}
+
+// One row of a scaled copy: pixel x comes from source column columns[x].
+void ScaledRow16(const uint8_t* s, uint8_t* d, const int32_t* columns, int64_t count, bool keyed,
+                 uint16_t key) {
+  for (int64_t x = 0; x < count; ++x) {
+    uint16_t v;
+    std::memcpy(&v, s + 2 * columns[x], 2);
+    if (keyed && v == key) continue;
+    std::memcpy(d + 2 * x, &v, 2);
+  }
+}
+
 }  // namespace
 
 MemorySurface::MemorySurface(uint32_t width, uint32_t height, const PixelFormat& format,
@@ -116,15 +162,20 @@ Result MemorySurface::Usable(Op op) {
 }
 
 void MemorySurface::FillRect(const Rect& dst, uint32_t color) {
+  if (Empty(dst)) return;
   const uint32_t bpp = bytesPerPixel_;
-  for (int32_t y = dst.top; y < dst.bottom; ++y) {
-    uint8_t* p = Row(y) + static_cast<size_t>(dst.left) * bpp;
-    if (bpp == 2) {
-      const uint16_t c = static_cast<uint16_t>(color);
-      for (int32_t x = dst.left; x < dst.right; ++x, p += 2) std::memcpy(p, &c, 2);
-    } else {
-      for (int32_t x = dst.left; x < dst.right; ++x, p += bpp) StorePixel(p, bpp, color);
-    }
+  const size_t rowBytes = static_cast<size_t>(dst.right - dst.left) * bpp;
+  uint8_t* first = Row(dst.top) + static_cast<size_t>(dst.left) * bpp;
+  if (bpp == 2) {
+    FillRow16(first, dst.right - dst.left, static_cast<uint16_t>(color));
+  } else if (bpp == 1) {
+    std::memset(first, static_cast<uint8_t>(color), rowBytes);
+  } else {
+    for (uint8_t* p = first; p < first + rowBytes; p += bpp) StorePixel(p, bpp, color);
+  }
+  // Every other row is the first one again.
+  for (int32_t y = dst.top + 1; y < dst.bottom; ++y) {
+    std::memcpy(Row(y) + static_cast<size_t>(dst.left) * bpp, first, rowBytes);
   }
 }
 
@@ -137,6 +188,7 @@ void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Re
   const int64_t sh = srcRect.bottom - srcRect.top;
   const uint32_t key = src.colorKey_;
   const bool scaled = dw != sw || dh != sh;
+  const size_t rowBytes = static_cast<size_t>(dw) * bpp;
 
   // A copy within one surface goes through a snapshot of the source rows, so that
   // overlapping rectangles read what was there before the copy.
@@ -145,15 +197,15 @@ void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Re
   int64_t srcPitch = src.pitch_;
   int64_t srcTop = 0;
   if (&src == this) {
-    const size_t rowBytes = static_cast<size_t>(sw) * bpp;
-    snapshot.resize(rowBytes * static_cast<size_t>(sh));
+    const size_t srcRowBytes = static_cast<size_t>(sw) * bpp;
+    snapshot.resize(srcRowBytes * static_cast<size_t>(sh));
     for (int64_t y = 0; y < sh; ++y)
       std::memcpy(
-          snapshot.data() + y * rowBytes,
+          snapshot.data() + y * srcRowBytes,
           Row(static_cast<uint32_t>(srcRect.top + y)) + static_cast<size_t>(srcRect.left) * bpp,
-          rowBytes);
+          srcRowBytes);
     srcBase = snapshot.data();
-    srcPitch = static_cast<int64_t>(rowBytes);
+    srcPitch = static_cast<int64_t>(srcRowBytes);
     srcTop = srcRect.top;  // the snapshot starts at the rectangle's corner
   }
   const int64_t srcLeft = (&src == this) ? 0 : srcRect.left;
@@ -165,25 +217,38 @@ void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Re
     for (int64_t x = 0; x < dw; ++x) columns[x] = static_cast<int32_t>(x * sw / dw);
   }
 
+  int64_t previousSy = -1;
+  const uint8_t* previousRow = nullptr;
   for (int64_t row = 0; row < dh; ++row) {
     const int64_t sy = srcRect.top - srcTop + (scaled ? row * sh / dh : row);
     const uint8_t* s = srcBase + sy * srcPitch + srcLeft * bpp;
     uint8_t* d = Row(static_cast<uint32_t>(dst.top + row)) + static_cast<size_t>(dst.left) * bpp;
-    if (!scaled && !keyed) {
-      std::memmove(d, s, static_cast<size_t>(dw) * bpp);
+    if (!keyed && sy == previousSy) {
+      // An enlarged copy shows the same source row again: it is the row just written.
+      std::memcpy(d, previousRow, rowBytes);
       continue;
     }
-    if (bpp == 2) {
-      const uint16_t k = static_cast<uint16_t>(key);
-      for (int64_t x = 0; x < dw; ++x) {
-        uint16_t v;
-        std::memcpy(&v, s + 2 * (scaled ? columns[x] : x), 2);
-        if (!keyed || v != k) std::memcpy(d + 2 * x, &v, 2);
+    previousSy = sy;
+    previousRow = d;
+    if (!scaled) {
+      if (!keyed) {
+        std::memmove(d, s, rowBytes);
+      } else if (bpp == 2) {
+        KeyedRow16(s, d, dw, static_cast<uint16_t>(key));
+      } else {
+        for (int64_t x = 0; x < dw; ++x) {
+          const uint32_t v = LoadPixel(s + x * bpp, bpp);
+          if (v != key) StorePixel(d + x * bpp, bpp, v);
+        }
       }
       continue;
     }
+    if (bpp == 2) {
+      ScaledRow16(s, d, columns.data(), dw, keyed, static_cast<uint16_t>(key));
+      continue;
+    }
     for (int64_t x = 0; x < dw; ++x) {
-      const uint32_t v = LoadPixel(s + (scaled ? columns[x] : x) * bpp, bpp);
+      const uint32_t v = LoadPixel(s + columns[x] * bpp, bpp);
       if (!keyed || v != key) StorePixel(d + x * bpp, bpp, v);
     }
   }
