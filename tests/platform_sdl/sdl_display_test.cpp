@@ -8,34 +8,6 @@ namespace {
 using video::DisplayMode;
 using video::Rect;
 
-struct Layout {
-  SDL_Rect area;
-  int scale;
-  int x;
-  int y;
-};
-
-// Where a mode's picture should sit on the desktop-sized window: the largest whole scale,
-// centred.
-Layout ExpectedLayout(int width, int height) {
-  Layout l;
-  SDL_GetDisplayBounds(0, &l.area);
-  l.scale = std::max(1, std::min(l.area.w / width, l.area.h / height));
-  l.x = (l.area.w - width * l.scale) / 2;
-  l.y = (l.area.h - height * l.scale) / 2;
-  return l;
-}
-
-// Every screen pixel of mode pixel (mx, my) has the colour.
-bool BlockIs(const Screenshot& s, const Layout& l, int mx, int my, uint32_t colour) {
-  for (int dy = 0; dy < l.scale; ++dy) {
-    for (int dx = 0; dx < l.scale; ++dx) {
-      if (!s.Is(l.x + mx * l.scale + dx, l.y + my * l.scale + dy, colour)) return false;
-    }
-  }
-  return true;
-}
-
 TEST_F(SdlTest, OffersThe16BitModesOfOnePrimaryDriver) {
   const auto drivers = videoSystem_.EnumerateDrivers();
   ASSERT_EQ(drivers.size(), 1u);

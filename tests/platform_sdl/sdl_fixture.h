@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +136,34 @@ class SdlTest : public ::testing::Test {
 // 5-6-5 pixel values of the pure colours, and what the screen shows for them.
 constexpr uint32_t kRed565 = 0xF800, kGreen565 = 0x07E0, kBlue565 = 0x001F;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0;
+
+// Where a mode's picture should sit on the desktop-sized window: the largest whole scale,
+// centred.
+struct Layout {
+  SDL_Rect area;
+  int scale;
+  int x;
+  int y;
+};
+
+inline Layout ExpectedLayout(int width, int height) {
+  Layout l;
+  SDL_GetDisplayBounds(0, &l.area);
+  l.scale = std::max(1, std::min(l.area.w / width, l.area.h / height));
+  l.x = (l.area.w - width * l.scale) / 2;
+  l.y = (l.area.h - height * l.scale) / 2;
+  return l;
+}
+
+// Every screen pixel of mode pixel (mx, my) has the colour.
+inline bool BlockIs(const Screenshot& s, const Layout& l, int mx, int my, uint32_t colour) {
+  for (int dy = 0; dy < l.scale; ++dy) {
+    for (int dx = 0; dx < l.scale; ++dx) {
+      if (!s.Is(l.x + mx * l.scale + dx, l.y + my * l.scale + dy, colour)) return false;
+    }
+  }
+  return true;
+}
 
 inline video::Result Fill(video::Surface& s, const video::Rect& r, uint32_t colour) {
   video::BltFx fx;

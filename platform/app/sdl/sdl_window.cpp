@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/app/sdl/sdl_renderer_presenter.h"
+#include "platform/app/sdl/sdl_route_probe.h"
+#include "platform/app/sdl/sdl_surface_presenter.h"
 
 namespace pelmora::platform {
 
@@ -14,32 +19,71 @@ SdlWindowCore::~SdlWindowCore() {
 }
 
 void SdlWindowCore::Release() {
-  // Textures belong to the renderer and the renderer to the window: this order only.
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
+  // The presentation belongs to the window: this order only.
+  presenter_.reset();
+  picture_ = Picture{};
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  rendererTried_ = true;  // no renderer without a window
+  presentTried_ = true;  // nothing to present in without a window
 }
 
-SDL_Renderer* SdlWindowCore::Renderer() {
-  if (renderer_ || rendererTried_ || !window_) return renderer_;
-  rendererTried_ = true;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) {
-    // No accelerated renderer (a virtual X server has none): draw in software.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+bool SdlWindowCore::PreparePresentation() {
+  if (presenter_) return true;
+  if (presentTried_ || !window_) return false;
+  return PreparePresentation(GatherRouteFacts(window_));
+}
+
+// The choice itself is present_route.h's; here it is carried out, with a fallback for each
+// way it can fail. A normal run prints nothing: a line on stderr means the machine was not
+// what the first look said.
+bool SdlWindowCore::PreparePresentation(const RouteFacts& facts) {
+  if (presenter_) return true;
+  if (presentTried_ || !window_) return false;
+  presentTried_ = true;
+  const RouteChoice choice = ChooseRoute(facts);
+  bool rendererTried = false;
+  if (choice.route == PresentRoute::kRenderer) {
+    rendererTried = !choice.confirmWithGl;
+    auto renderer = SdlRendererPresenter::Create(window_, !choice.confirmWithGl);
+    if (renderer && choice.confirmWithGl) {
+      const std::string gl = CurrentGlRenderer();
+      if (!HardwareGlRenderer(gl)) {
+        std::fprintf(stderr,
+                     "Pelmora: OpenGL here is %s, not hardware: presenting through the window "
+                     "surface\n",
+                     gl.empty() ? renderer->Name() : gl.c_str());
+        renderer.reset();
+      }
+    } else if (!renderer && choice.confirmWithGl) {
+      std::fprintf(stderr,
+                   "Pelmora: no accelerated renderer (%s): presenting through the window "
+                   "surface\n",
+                   SDL_GetError());
+    }
+    if (renderer) {
+      presenter_ = std::move(renderer);
+      route_ = PresentRoute::kRenderer;
+      return true;
+    }
   }
-  if (!renderer_) {
-    std::fprintf(stderr, "Pelmora: no renderer for the window: %s\n", SDL_GetError());
-    return nullptr;
+  if (auto surface = SdlSurfacePresenter::Create(window_)) {
+    presenter_ = std::move(surface);
+    route_ = PresentRoute::kWindowSurface;
+    return true;
   }
-  SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  if (InMode()) ApplyLogicalSize();
-  return renderer_;
+  if (!rendererTried) {
+    std::fprintf(stderr,
+                 "Pelmora: the window has no surface (%s): presenting through SDL's "
+                 "renderer\n",
+                 SDL_GetError());
+    if (auto renderer = SdlRendererPresenter::Create(window_, true)) {
+      presenter_ = std::move(renderer);
+      route_ = PresentRoute::kRenderer;
+      return true;
+    }
+  }
+  std::fprintf(stderr, "Pelmora: no way to show the picture in the window: %s\n", SDL_GetError());
+  return false;
 }
 
 void SdlWindowCore::Show() {
@@ -114,44 +158,45 @@ Point SdlWindowCore::ScreenToClient(Point screen) const {
   return Point{screen.x - x, screen.y - y};
 }
 
-SdlWindowCore::Layout SdlWindowCore::ModeLayout() const {
-  Layout layout;
-  if (!InMode() || !window_) return layout;
+PictureLayout SdlWindowCore::CurrentLayout(int32_t& outWidth, int32_t& outHeight,
+                                           int32_t& windowWidth, int32_t& windowHeight) const {
   int w = 0, h = 0;
-  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
-    SDL_GetWindowSize(window_, &w, &h);
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  windowWidth = w;
+  windowHeight = h;
+  outWidth = outHeight = 0;
+  if (presenter_) presenter_->OutputSize(outWidth, outHeight);
+  if (outWidth <= 0 || outHeight <= 0) {
+    outWidth = w;
+    outHeight = h;
   }
-  // Fit by the tighter side, in whole steps, never below 1; centre what is left over.
-  const int64_t lw = modeWidth_, lh = modeHeight_;
-  int64_t scale = (lw * h > static_cast<int64_t>(w) * lh) ? w / lw : h / lh;
-  scale = std::max<int64_t>(scale, 1);
-  layout.scale = static_cast<int32_t>(scale);
-  layout.x = static_cast<int32_t>((w - lw * scale) / 2);
-  layout.y = static_cast<int32_t>((h - lh * scale) / 2);
-  return layout;
+  return FrameLayout(outWidth, outHeight, modeWidth_, modeHeight_);
 }
 
 Point SdlWindowCore::ClientToWindowPixels(Point client) const {
   if (!InMode() || !window_) return client;
-  const Layout layout = ModeLayout();
-  int64_t x = layout.x + static_cast<int64_t>(client.x) * layout.scale + layout.scale / 2;
-  int64_t y = layout.y + static_cast<int64_t>(client.y) * layout.scale + layout.scale / 2;
-  // Output pixels to window coordinates (they differ on high-density screens only).
-  int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0 &&
-      (ow != ww || oh != wh)) {
-    x = x * ww / ow;
-    y = y * wh / oh;
-  }
-  return Point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  int32_t ow = 0, oh = 0, ww = 0, wh = 0;
+  const PictureLayout layout = CurrentLayout(ow, oh, ww, wh);
+  const Point out = PictureToOutput(layout, client.x, client.y);
+  if (ow == ww && oh == wh) return out;
+  return Point{static_cast<int32_t>(int64_t{out.x} * ww / ow),
+               static_cast<int32_t>(int64_t{out.y} * wh / oh)};
 }
 
-bool SdlWindowCore::ApplyLogicalSize() {
-  if (!renderer_) return false;
-  if (SDL_RenderSetLogicalSize(renderer_, modeWidth_, modeHeight_) != 0) return false;
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  return true;
+Point SdlWindowCore::WindowPixelsToClient(Point window) const {
+  if (!InMode() || !window_) return window;
+  int32_t ow = 0, oh = 0, ww = 0, wh = 0;
+  const PictureLayout layout = CurrentLayout(ow, oh, ww, wh);
+  Point out = window;
+  if ((ow != ww || oh != wh) && ww > 0 && wh > 0) {
+    out = Point{static_cast<int32_t>(int64_t{window.x} * ow / ww),
+                static_cast<int32_t>(int64_t{window.y} * oh / wh)};
+  }
+  return OutputToPicture(layout, out.x, out.y);
+}
+
+void SdlWindowCore::LayoutChanged() {
+  if (presenter_) presenter_->Invalidate();
 }
 
 void SdlWindowCore::ShowDesktopSized() {
@@ -200,8 +245,8 @@ bool SdlWindowCore::BeginMode(int32_t width, int32_t height) {
   }
   modeWidth_ = width;
   modeHeight_ = height;
+  LayoutChanged();
   ShowDesktopSized();
-  ApplyLogicalSize();
   return true;
 }
 
@@ -209,10 +254,7 @@ void SdlWindowCore::EndMode() {
   if (!InMode()) return;
   modeWidth_ = modeHeight_ = 0;
   fullScreenShown_ = false;
-  if (renderer_) {
-    SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
-  }
+  LayoutChanged();
   if (!window_) return;
   SDL_SetWindowResizable(window_, savedResizable_ ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowBordered(window_, savedBorderless_ ? SDL_FALSE : SDL_TRUE);
@@ -222,6 +264,7 @@ void SdlWindowCore::EndMode() {
 
 bool SdlWindowCore::ToggleFullScreen() {
   if (!InMode() || !window_) return false;
+  LayoutChanged();
   if (fullScreenShown_) {
     ShowFramed();
   } else {
@@ -232,55 +275,23 @@ bool SdlWindowCore::ToggleFullScreen() {
 
 bool SdlWindowCore::Present(const void* pixels, int32_t pitch, int32_t width, int32_t height,
                             bool vsync) {
-  SDL_Renderer* renderer = Renderer();
-  if (!renderer || !pixels || width <= 0 || height <= 0) return false;
-  if (!texture_ || textureWidth_ != width || textureHeight_ != height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // Whole-number scaling of pixel art: every mode pixel a sharp square.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    textureFormat_ = SDL_PIXELFORMAT_RGB565;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-      // The software renderer scales quickly only between pixels of one format. Converting
-      // the picture once on upload costs far less than converting every scaled pixel.
-      const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
-      if (windowFormat != SDL_PIXELFORMAT_UNKNOWN) textureFormat_ = windowFormat;
-    }
-    texture_ =
-        SDL_CreateTexture(renderer, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture_) {
-      textureWidth_ = textureHeight_ = 0;
-      return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = width;
-    textureHeight_ = height;
-  }
-  if (vsync != vsync_ && SDL_RenderSetVSync(renderer, vsync ? 1 : 0) == 0) vsync_ = vsync;
-  if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
-    if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch) != 0) return false;
-  } else {
-    void* target = nullptr;
-    int targetPitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &targetPitch) != 0) return false;
-    const int converted = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB565, pixels, pitch,
-                                            textureFormat_, target, targetPitch);
-    SDL_UnlockTexture(texture_);
-    if (converted != 0) return false;
-  }
-  return Draw();
+  if (!pixels || width <= 0 || height <= 0 || !PreparePresentation()) return false;
+  picture_ = Picture{pixels, pitch, width, height};
+  return presenter_->Present(picture_, modeWidth_, modeHeight_, vsync);
 }
 
-bool SdlWindowCore::Draw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the letterbox bars
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) return false;
-  SDL_RenderPresent(renderer_);
-  return true;
+void SdlWindowCore::ForgetPicture(const void* pixels) {
+  if (picture_.pixels == pixels) picture_ = Picture{};
 }
 
 void SdlWindowCore::Redraw() {
-  if (renderer_ && texture_) Draw();
+  if (presenter_)
+    presenter_->Redraw(picture_.pixels ? &picture_ : nullptr, modeWidth_, modeHeight_);
+}
+
+void SdlWindowCore::SizeChanged() {
+  LayoutChanged();
+  Redraw();
 }
 
 SdlWindow::SdlWindow(std::shared_ptr<SdlWindowCore> core) : core_(std::move(core)) {}

@@ -1,6 +1,7 @@
-// The program's window on SDL2. SdlWindowCore holds the SDL window and its renderer and does
-// what the display backend needs of them (presenting a 16-bit picture, the full-screen
-// presentation of a display mode); SdlWindow is the form's NativeWindow over it.
+// The program's window on SDL2. SdlWindowCore holds the SDL window and the way its picture is
+// shown (present_route.h) and does what the display backend needs of them (presenting a
+// 16-bit picture, the full-screen presentation of a display mode); SdlWindow is the form's
+// NativeWindow over it.
 //
 // The core is shared: the form drops its window before the components on it are released,
 // and the display objects made for the window may still restore the mode or present then.
@@ -13,6 +14,9 @@
 #include <memory>
 
 #include "platform/app/native_window.h"
+#include "platform/app/sdl/picture_layout.h"
+#include "platform/app/sdl/present_route.h"
+#include "platform/app/sdl/sdl_presenter.h"
 
 namespace pelmora::platform {
 
@@ -24,15 +28,20 @@ class SdlWindowCore {
   SdlWindowCore(const SdlWindowCore&) = delete;
   SdlWindowCore& operator=(const SdlWindowCore&) = delete;
 
-  // Destroys the texture, the renderer and the window now (the window system does this
-  // before SDL shuts down); every later call does nothing, or reports failure.
+  // Destroys the presentation and the window now (the window system does this before SDL
+  // shuts down); every later call does nothing, or reports failure.
   void Release();
   bool Alive() const { return window_ != nullptr; }
 
   SDL_Window* Handle() const { return window_; }
   uint32_t Id() const { return id_; }
-  // Made on first use: accelerated with vsync, else software. Null if neither works.
-  SDL_Renderer* Renderer();
+
+  // Chooses how the picture is shown, once (the first call decides; later ones report it):
+  // from what this machine offers, or from the facts given. False when nothing can show it.
+  bool PreparePresentation();
+  bool PreparePresentation(const RouteFacts& facts);
+  bool Prepared() const { return presenter_ != nullptr; }
+  PresentRoute Route() const { return route_; }
 
   void Show();
   void Hide();
@@ -53,6 +62,9 @@ class SdlWindowCore {
   // A client position as a position in the SDL window's own pixels (for warping the pointer):
   // the centre of the window pixels that show that client pixel.
   Point ClientToWindowPixels(Point client) const;
+  // The other way, for pointer events: the client pixel shown at a position in window
+  // pixels. In a mode that may lie outside the mode (over the letterbox bars).
+  Point WindowPixelsToClient(Point window) const;
 
   // Presents a display mode of width x height: a borderless window of the desktop's size
   // showing the mode's picture scaled by whole numbers, letterboxed, nearest neighbour.
@@ -67,35 +79,33 @@ class SdlWindowCore {
   bool ToggleFullScreen();
 
   // Shows a width x height picture of 16-bit 5-6-5 pixels, stretched over the client area
-  // (the mode's letterboxed area while a mode is presented). vsync: wait for the display's
-  // refresh when presenting (when the renderer can).
+  // (the mode's letterboxed area while a mode is presented). vsync: in step with the
+  // display's refresh. The pixels stay the caller's, and are read again by Redraw until
+  // ForgetPicture: the caller keeps them alive (or says they are gone).
   bool Present(const void* pixels, int32_t pitch, int32_t width, int32_t height, bool vsync);
-  // Shows the last picture again: after the window was exposed or changed size, what was
-  // presented before may be gone or drawn for the old size.
+  // The pixels last presented are about to go.
+  void ForgetPicture(const void* pixels);
+  // Shows the last picture again, bars and all: after the window was exposed what was
+  // presented before may be gone.
   void Redraw();
+  // The window changed size: the presentation starts afresh for the new size, then redraws.
+  void SizeChanged();
 
  private:
-  struct Layout {
-    int32_t scale = 1;
-    int32_t x = 0;  // viewport origin in window pixels
-    int32_t y = 0;
-  };
-  // Where the renderer puts the mode's picture: the same arithmetic as SDL's integer scaling.
-  Layout ModeLayout() const;
+  // Where the picture goes in the output's pixels, and the output's size against the window's
+  // (they differ on high-density screens only).
+  PictureLayout CurrentLayout(int32_t& outWidth, int32_t& outHeight, int32_t& windowWidth,
+                              int32_t& windowHeight) const;
   void ShowDesktopSized();
   void ShowFramed();
-  bool ApplyLogicalSize();
-  bool Draw();
+  void LayoutChanged();
 
   SDL_Window* window_;
   uint32_t id_;
-  SDL_Renderer* renderer_ = nullptr;
-  bool rendererTried_ = false;
-  bool vsync_ = false;
-  SDL_Texture* texture_ = nullptr;
-  uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
-  int32_t textureWidth_ = 0;
-  int32_t textureHeight_ = 0;
+  std::unique_ptr<SdlPresenter> presenter_;
+  bool presentTried_ = false;
+  PresentRoute route_ = PresentRoute::kWindowSurface;
+  Picture picture_;  // the last one presented, until forgotten
 
   int32_t modeWidth_ = 0;
   int32_t modeHeight_ = 0;

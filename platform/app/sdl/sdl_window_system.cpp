@@ -92,13 +92,15 @@ std::shared_ptr<SdlWindowCore> SdlWindowSystem::FindWindow(uint32_t windowId) {
   return any;
 }
 
-// A full-screen mode is the whole screen: the pointer cannot leave it, so positions over the
-// letterbox bars are the nearest edge of the picture.
-void SdlWindowSystem::KeepInMode(uint32_t windowId, Event& event) {
+// Pointer events come in window pixels; the form works in client (mode) pixels. A full-screen
+// mode is the whole screen: the pointer cannot leave it, so positions over the letterbox bars
+// are the nearest edge of the picture.
+void SdlWindowSystem::ToClient(uint32_t windowId, Event& event) {
   auto core = FindWindow(windowId);
   if (!core || !core->InMode()) return;
-  event.x = std::clamp(event.x, 0, core->ClientWidth() - 1);
-  event.y = std::clamp(event.y, 0, core->ClientHeight() - 1);
+  const Point client = core->WindowPixelsToClient(Point{event.x, event.y});
+  event.x = std::clamp(client.x, 0, core->ClientWidth() - 1);
+  event.y = std::clamp(client.y, 0, core->ClientHeight() - 1);
 }
 
 bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
@@ -117,7 +119,7 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
           out.kind = Event::Kind::Paint;
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (auto core = FindWindow(in.window.windowID)) core->Redraw();
+          if (auto core = FindWindow(in.window.windowID)) core->SizeChanged();
           return false;
         default:
           return false;
@@ -138,14 +140,12 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
       out.shift = ShiftFromMods(key.mod, SDL_GetMouseState(nullptr, nullptr));
       return true;
     }
-    // With a logical render size set, SDL has already turned these positions into mode
-    // pixels.
     case SDL_MOUSEMOTION:
       out.kind = Event::Kind::MouseMove;
       out.x = in.motion.x;
       out.y = in.motion.y;
       out.shift = ShiftFromMods(SDL_GetModState(), in.motion.state);
-      KeepInMode(in.motion.windowID, out);
+      ToClient(in.motion.windowID, out);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -154,7 +154,7 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
       out.x = in.button.x;
       out.y = in.button.y;
       out.shift = ShiftFromMods(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
-      KeepInMode(in.button.windowID, out);
+      ToClient(in.button.windowID, out);
       return true;
     default:
       if (in.type == userEventType_) {

@@ -40,7 +40,7 @@ class SdlWindowSystem : public WindowSystem {
   // False for SDL events the form has no use for (and for Alt+Enter, handled here).
   bool Translate(const SDL_Event& in, Event& out);
   std::shared_ptr<SdlWindowCore> FindWindow(uint32_t windowId);
-  void KeepInMode(uint32_t windowId, Event& event);
+  void ToClient(uint32_t windowId, Event& event);
 
   Clock clock_;
   uint32_t userEventType_ = 0;

@@ -14,6 +14,10 @@ SdlPrimarySurface::SdlPrimarySurface(std::shared_ptr<platform::SdlWindowCore> wi
   }
 }
 
+SdlPrimarySurface::~SdlPrimarySurface() {
+  window_->ForgetPicture(Row(0));
+}
+
 Rect SdlPrimarySurface::ToClient(const Rect& screen) const {
   const platform::Point topLeft = window_->ScreenToClient(platform::Point{screen.left, screen.top});
   const int32_t dx = topLeft.x - screen.left;

@@ -16,6 +16,8 @@ class SdlPrimarySurface : public MemorySurface {
   // flipChain: with one back buffer of the same size and format.
   SdlPrimarySurface(std::shared_ptr<platform::SdlWindowCore> window, uint32_t width,
                     uint32_t height, uint32_t caps, bool flipChain);
+  // The window may show our pixels again (after an expose) until told they are gone.
+  ~SdlPrimarySurface() override;
 
   Result Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags,
              const BltFx* fx) override;

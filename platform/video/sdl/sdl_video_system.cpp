@@ -54,7 +54,7 @@ Result SdlDisplay::SetCooperativeLevel(platform::NativeWindow* window, bool excl
   auto* sdlWindow = dynamic_cast<platform::SdlWindow*>(window);
   if (!sdlWindow || !sdlWindow->Core()->Alive()) return kErrInvalidParams;
   if (modeSet_ && (!exclusiveFullScreen || sdlWindow->Core() != window_)) RestoreDisplayMode();
-  if (!sdlWindow->Core()->Renderer()) return kErrGeneric;
+  if (!sdlWindow->Core()->PreparePresentation()) return kErrGeneric;
   window_ = sdlWindow->Core();
   exclusive_ = exclusiveFullScreen;
   return kOk;

@@ -1,0 +1,154 @@
+#include "platform/app/sdl/sdl_surface_presenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace pelmora::platform {
+
+namespace {
+
+uint64_t SteadyNowNs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+SDL_Rect ToSdl(const PixelRect& r) {
+  return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+// The part of the layout's area that is on a width x height surface.
+SDL_Rect VisibleArea(const PictureLayout& layout, int32_t width, int32_t height) {
+  const PixelRect& a = layout.area;
+  const int32_t left = std::clamp(a.x, 0, width), top = std::clamp(a.y, 0, height);
+  const int32_t right = std::clamp(a.x + a.w, left, width);
+  const int32_t bottom = std::clamp(a.y + a.h, top, height);
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+std::unique_ptr<SdlSurfacePresenter> SdlSurfacePresenter::Create(SDL_Window* window) {
+  if (!window) return nullptr;
+  // Unless told not to, SDL makes a window's surface a texture of its own renderer: the very
+  // GL route this one avoids. It decides once per video start-up, at the first surface, so
+  // the "no" is needed for that call only; the user's own setting comes back afterwards.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (!surface) return nullptr;
+  std::unique_ptr<SdlSurfacePresenter> presenter(new SdlSurfacePresenter(window));
+  if (!presenter->Fetch()) return nullptr;
+  return presenter;
+}
+
+void SdlSurfacePresenter::OutputSize(int32_t& width, int32_t& height) {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  width = w;
+  height = h;
+}
+
+void SdlSurfacePresenter::Invalidate() {
+  surface_ = nullptr;
+  barsPainted_ = false;
+}
+
+bool SdlSurfacePresenter::Fetch() {
+  // Cheap while the surface is valid; after a size change SDL makes a new one.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    Invalidate();
+    return false;
+  }
+  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    barsPainted_ = false;
+    // The window may be on another display now.
+    SDL_DisplayMode mode;
+    const int rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+    pacer_.SetPeriod(FramePacer::PeriodForRate(rate));
+  }
+  const SDL_PixelFormat* f = surface->format;
+  if (f->format != scalerFormat_) {
+    scalerFormat_ = f->format;
+    scaler_.reset();
+    if (f->BytesPerPixel == 4 && Rgb565Scaler::Supports(f->Rmask, f->Gmask, f->Bmask)) {
+      scaler_ = std::make_unique<Rgb565Scaler>(f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    }
+  }
+  return true;
+}
+
+void SdlSurfacePresenter::Pace() {
+  const uint64_t wait = pacer_.Wait(SteadyNowNs());
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+}
+
+void SdlSurfacePresenter::PaintBars(const PictureLayout& layout) {
+  const LetterboxBars bars = BarsAround(layout, surfaceWidth_, surfaceHeight_);
+  const uint32_t black = SDL_MapRGB(surface_->format, 0, 0, 0);
+  for (int i = 0; i < bars.count; ++i) {
+    const SDL_Rect r = ToSdl(bars.rects[i]);
+    SDL_FillRect(surface_, &r, black);
+  }
+}
+
+bool SdlSurfacePresenter::DrawPicture(const Picture& picture, const PictureLayout& layout) {
+  const PixelRect& a = layout.area;
+  const bool wholeScale =
+      picture.width * layout.scale == a.w && picture.height * layout.scale == a.h;
+  const bool inside =
+      a.x >= 0 && a.y >= 0 && a.x + a.w <= surfaceWidth_ && a.y + a.h <= surfaceHeight_;
+  if (scaler_ && wholeScale && inside) {
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    auto* target = static_cast<uint8_t*>(surface_->pixels) +
+                   static_cast<ptrdiff_t>(a.y) * surface_->pitch + static_cast<ptrdiff_t>(a.x) * 4;
+    scaler_->Scale(static_cast<const uint8_t*>(picture.pixels), picture.pitch, picture.width,
+                   picture.height, target, surface_->pitch, layout.scale);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+  }
+  // Anything else (a window format without a table, a picture that is not the frame's size,
+  // an output smaller than the picture): SDL converts, stretches and clips.
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(picture.pixels), picture.width,
+                                         picture.height, 16, picture.pitch, SDL_PIXELFORMAT_RGB565);
+  if (!source) return false;
+  SDL_Rect target = ToSdl(a);
+  const bool drawn = SDL_BlitScaled(source, nullptr, surface_, &target) == 0;
+  SDL_FreeSurface(source);
+  return drawn;
+}
+
+bool SdlSurfacePresenter::Present(const Picture& picture, int32_t frameWidth, int32_t frameHeight,
+                                  bool vsync) {
+  if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return false;
+  if (!Fetch()) return false;
+  const PictureLayout layout = FrameLayout(surfaceWidth_, surfaceHeight_, frameWidth, frameHeight);
+  const bool whole = !barsPainted_ || !(layout == paintedLayout_);
+  if (vsync) Pace();
+  if (whole) PaintBars(layout);
+  if (!DrawPicture(picture, layout)) return false;
+  barsPainted_ = true;
+  paintedLayout_ = layout;
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  // The bars are on the display already: send only what changed.
+  const SDL_Rect area = VisibleArea(layout, surfaceWidth_, surfaceHeight_);
+  if (area.w <= 0 || area.h <= 0) return true;
+  return SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0;
+}
+
+void SdlSurfacePresenter::Redraw(const Picture* picture, int32_t frameWidth, int32_t frameHeight) {
+  barsPainted_ = false;
+  if (picture && Present(*picture, frameWidth, frameHeight, false)) return;
+  // Nothing shown yet: black rather than whatever the window held.
+  if (!Fetch()) return;
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace pelmora::platform
