@@ -101,7 +101,8 @@ class SoundBuffer {
   virtual Result SetVolume(int32_t hundredthsDb) = 0;
   // Outside -10000..10000: kErrInvalidParams, nothing changes.
   virtual Result SetPan(int32_t hundredthsDb) = 0;
-  // The rate the samples are played at (100..200000 Hz); resampled to the device's rate.
+  // The rate the samples are played at (100..200000 Hz, or 0 for the rate of the buffer's
+  // format); resampled to the device's rate.
   virtual Result SetFrequency(uint32_t samplesPerSec) = 0;
   virtual Result GetStatus(uint32_t& status) = 0;
 };
@@ -121,11 +122,13 @@ class MusicSequencer {
   virtual void Play() = 0;
   // Silences what sounds; the position stays.
   virtual void Stop() = 0;
+  // Back to the start; a playing piece goes on playing from there.
   virtual void Rewind() = 0;
   virtual bool Playing() const = 0;
   virtual bool AtEnd() const = 0;
   // Called when a playing piece reaches its end, on whatever thread renders the output (the
-  // audio thread on a real device). It must only post a message and return.
+  // audio thread on a real device). It must only post a message and return (it may not call
+  // SetEndHandler). Once SetEndHandler returns, the old handler is not called again.
   virtual void SetEndHandler(std::function<void()> onEnd) = 0;
 };
 
@@ -137,7 +140,8 @@ class AudioDevice {
   virtual Result SetCooperativeLevel(platform::NativeWindow* window, uint32_t level) = 0;
   // With kBufferPrimary: the output itself (status, volume and pan only; no lock). Otherwise
   // a secondary buffer of desc.bufferBytes bytes of desc.format, silent (zero samples).
-  // Formats other than PCM with 1 or 2 channels of 8 or 16 bits: kErrBadFormat.
+  // Formats other than PCM with 1 or 2 channels of 8 or 16 bits: kErrBadFormat; a size
+  // outside 4..0x0FFFFFFF bytes: kErrInvalidParams.
   virtual Result CreateSoundBuffer(const BufferDesc& desc, std::shared_ptr<SoundBuffer>& out) = 0;
   // A new buffer over the same samples, stopped at position 0, with the original's volume,
   // pan and frequency. Only secondary buffers of this device can be duplicated.
