@@ -1,10 +1,11 @@
-// The desktop backends of the platform layer, for the program entry: the SDL window system
-// and the SDL display service. Kept free of SDL's own headers.
+// The desktop backends of the platform layer, for the program entry: the SDL window system,
+// the SDL display service and the SDL audio service. Kept free of SDL's own headers.
 #pragma once
 
 #include <memory>
 
 #include "platform/app/window_system.h"
+#include "platform/audio/audio_service.h"
 #include "platform/video/video_service.h"
 
 namespace pelmora::platform {
@@ -13,5 +14,8 @@ namespace pelmora::platform {
 std::unique_ptr<WindowSystem> MakeSdlWindowSystem();
 // Needs the SDL window system to exist first.
 std::unique_ptr<video::VideoSystem> MakeSdlVideoSystem();
+// Starts SDL's audio subsystem on its own; a machine without sound gets kErrNoDriver from
+// CreateDevice.
+std::unique_ptr<audio::AudioSystem> MakeSdlAudioSystem();
 
 }  // namespace pelmora::platform
