@@ -1,6 +1,7 @@
 #include "shell/main.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,9 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
+#include "platform/audio/media_player.h"
+#include "sound/murio.h"
+#include "sound/murio_wave.h"
 
 namespace pelmora {
 
@@ -16,7 +20,6 @@ namespace {
 constexpr int32_t kWorkWidth = 320;
 constexpr int32_t kWorkHeight = 240;
 constexpr video::Rect kWorkRect{0, 0, kWorkWidth, kWorkHeight};
-constexpr uint16_t kKeyEscape = 27;
 
 // A hand-edited FrameRoop outside any sensible range must neither stall the game nor make
 // the wait wrap around.
@@ -24,9 +27,16 @@ uint32_t FrameWaitMs(int32_t frameRoop) {
   return static_cast<uint32_t>(std::clamp(frameRoop, 0, 1000));
 }
 
+// The random numbers of a run start from the time of day, so two runs differ.
+uint32_t SeedFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 }  // namespace
 
-TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem)
+TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
+               audio::AudioSystem& audioSystem)
     : platform::Form(app, "Pelmora", kWorkWidth, kWorkHeight) {
   OnCreate = [this](platform::Form& s) { FormCreate(s); };
   OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
@@ -51,11 +61,27 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem)
   vexa1_->VsyncAtWindowed = true;
   vexa1_->OnInit = [this](platform::Form& s, bool needChange) { Vexa1Init(s, needChange); };
   vexa1_->OnDestroy = [this](display::TVexa&) { Vexa1Destroy(); };
+
+  // The sound component with all its defaults, and the music player on its device.
+  murio1_ = std::make_unique<sound::TMurio>(*this, audioSystem);
+  murio1_->Loaded();
+  audio::AudioDevice* device = murio1_->DirectSound();
+  mediaPlayer1_ =
+      std::make_unique<platform::TMediaPlayer>(app, device ? &device->Sequencer() : nullptr);
+  mediaPlayer1_->OnNotify = [this](platform::TMediaPlayer& s) { MediaPlayer1Notify(s); };
+  // The player's notifications are user events; any others go where they went before.
+  app.OnUserEvent = [this, others = app.OnUserEvent](int32_t code) {
+    if (!mediaPlayer1_->HandleUserEvent(code) && others) others(code);
+  };
 }
 
 TForm1::~TForm1() {
-  // The display component goes first, while the surfaces it lets the game free still exist.
+  // The display component goes first, while the surfaces it lets the game free still exist;
+  // the music player before the sound device it plays through.
   vexa1_.reset();
+  App().OnUserEvent = nullptr;
+  mediaPlayer1_.reset();
+  murio1_.reset();
 }
 
 void TForm1::FormCreate(platform::Form&) {
@@ -127,6 +153,9 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Blender_->DetectPixelFormat(*SpriteSheet_);
   Pump();
 
+  LoadSoundEffects();
+  Pump();
+
   ReadSettings(iniPath, Settings);
   Startup.BackColorPixel = vexa.MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
                                           static_cast<uint8_t>(Settings.Green & 255),
@@ -147,12 +176,19 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Kit.VisualEffect = Settings.VisualEffect;
   Kit.Shadow = Settings.Shadow;
 
-  // The game draws its own pointer.
+  // The game's state as a fresh run has it; the game draws its own pointer.
+  Tech = Techs{};
+  Flow = GameFlow{};
   App().SetPointerVisible(false);
   Frame = FrameState{};
   Input = InputState{};
+  Sound = SoundState{};
   Frame.FpsTimerStart = App().TickCount();
   Frame.LastFrameTick = Frame.FpsTimerStart;
+
+  Random.RandSeed = SeedFromClock();
+
+  PlayMidi("game1.mid");
 
   vexa.Clear();
   vexa.Flip();
@@ -177,6 +213,7 @@ void TForm1::FormDestroy(platform::Form&) {
   }
   Kit.Blender = nullptr;
   Blender_.reset();
+  FreeSoundEffects();
 }
 
 void TForm1::Vexa1Destroy() {
@@ -186,27 +223,6 @@ void TForm1::Vexa1Destroy() {
   SpriteSheet_.reset();
   WorkScreen_.reset();
   WallSurface_.reset();
-}
-
-void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
-  if (key == kKeyEscape) Input.EscapeRequested = true;
-}
-
-void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platform::ShiftState,
-                           int32_t, int32_t) {
-  if (button == platform::MouseButton::Left) Input.LeftButtonDown = true;
-  if (button == platform::MouseButton::Right) Input.RightButtonDown = true;
-}
-
-void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
-  Input.MousePos = platform::Point{x, y};
-}
-
-void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,
-                         int32_t, int32_t) {
-  if (button == platform::MouseButton::Left) Input.LeftButtonDown = false;
-  if (button == platform::MouseButton::Right) Input.RightButtonDown = false;
-  Input.ClickHoldFrames = 0;
 }
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {

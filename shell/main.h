@@ -8,20 +8,29 @@
 #include <string>
 
 #include "draw/draw_kit.h"
+#include "flow/game_flow.h"
+#include "game/techs.h"
 #include "platform/app/form.h"
+#include "platform/audio/audio_service.h"
 #include "platform/video/video_service.h"
 #include "shell/game_settings.h"
+#include "shell/random_source.h"
 #include "shell/screen_state.h"
+#include "shell/sound_effects.h"
 
 namespace pelmora::platform {
 class Application;
-}
+class TMediaPlayer;
+}  // namespace pelmora::platform
 namespace pelmora::display {
 class TVexa;
 class TVexaSurface;
 }  // namespace pelmora::display
 namespace pelmora::blend {
 class Talpha16;
+}
+namespace pelmora::sound {
+class TMurio;
 }
 
 namespace pelmora {
@@ -49,9 +58,14 @@ struct InputState {
   int32_t ClickHoldFrames = 0;
 };
 
+// Where the next screenshot goes: appDir + "snapN.bmp" for the first N from 0 whose file does
+// not exist; when all up to 9999 do, snap9999.bmp once more.
+std::string NextScreenshotPath(const std::string& appDir);
+
 class TForm1 : public platform::Form {
  public:
-  TForm1(platform::Application& app, video::VideoSystem& videoSystem);
+  TForm1(platform::Application& app, video::VideoSystem& videoSystem,
+         audio::AudioSystem& audioSystem);
   ~TForm1() override;
 
   // Published handlers.
@@ -65,11 +79,21 @@ class TForm1 : public platform::Form {
                    int32_t x, int32_t y);
   void Vexa1Init(platform::Form& sender, bool fNeedChange);
   void Vexa1Destroy();
+  void MediaPlayer1Notify(platform::TMediaPlayer& sender);
 
   // The application's idle handler: one frame per call.
   void FrameTick(platform::Application& sender, bool& done);
 
+  // Sound effect index at screen x (160 = centre).
+  void PlaySE(int32_t index, int32_t x);
+  // Starts midi/name, or stops the music when name is empty or the file is missing.
+  void PlayMidi(const std::string& name);
+  // The stage music the BGM setting chooses.
+  void SelectBgm();
+
   display::TVexa& Vexa1() { return *vexa1_; }
+  sound::TMurio& Murio1() { return *murio1_; }
+  platform::TMediaPlayer& MediaPlayer1() { return *mediaPlayer1_; }
   display::TVexaSurface* SpriteSheet() { return SpriteSheet_.get(); }
   display::TVexaSurface* WorkScreen() { return WorkScreen_.get(); }
   display::TVexaSurface* WallSurface() { return WallSurface_.get(); }
@@ -79,6 +103,11 @@ class TForm1 : public platform::Form {
   FrameState Frame;
   InputState Input;
   draw::DrawKit Kit;
+  SoundEffectSet SoundEffects;
+  SoundState Sound;
+  RandomSource Random;
+  Techs Tech;
+  GameFlow Flow;
 
  private:
   void Pump();
@@ -86,12 +115,19 @@ class TForm1 : public platform::Form {
   void Present();
   std::unique_ptr<display::TVexaSurface> CreateGameSurface(int32_t width, int32_t height);
   void TitleScreen();
+  void LoadSoundEffects();
+  void FreeSoundEffects();
+  void ShowLoadingLabel();
+  void TakeScreenshot();
 
   std::unique_ptr<display::TVexa> vexa1_;
   std::unique_ptr<display::TVexaSurface> SpriteSheet_;
   std::unique_ptr<display::TVexaSurface> WorkScreen_;
   std::unique_ptr<display::TVexaSurface> WallSurface_;
   std::unique_ptr<blend::Talpha16> Blender_;
+  // The player plays through the sound component's device, so it goes first.
+  std::unique_ptr<sound::TMurio> murio1_;
+  std::unique_ptr<platform::TMediaPlayer> mediaPlayer1_;
 };
 
 }  // namespace pelmora

@@ -11,8 +11,9 @@ int main() {
   try {
     auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
     auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
+    auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
     pelmora::platform::Application app(std::move(windowSystem));
-    app.CreateForm<pelmora::TForm1>(*videoSystem);
+    app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
     app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora: %s\n", e.what());

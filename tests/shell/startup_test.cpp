@@ -10,6 +10,7 @@
 #include "display/vexa.h"
 #include "display/vexa_debug.h"
 #include "display/vexa_surface.h"
+#include "game_rig.h"
 #include "platform/app/application.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/video/headless/headless_display.h"
@@ -21,42 +22,7 @@ using namespace pelmora;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class StartupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    oldDir_ = fs::current_path();
-    dir_ = oldDir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy(PELMORA_TEST_DATA_DIR, dir_, fs::copy_options::recursive);
-    fs::current_path(dir_);
-    display::VexaLog().SetFolder(dir_.string());
-    display::VexaLog().Reset();
-
-    auto system = std::make_unique<platform::HeadlessWindowSystem>(1000);
-    system_ = system.get();
-    app_ = std::make_unique<platform::Application>(std::move(system));
-  }
-  void TearDown() override {
-    app_.reset();
-    fs::current_path(oldDir_);
-  }
-
-  TForm1& Start() { return app_->CreateForm<TForm1>(video_); }
-  void WriteSettings(const std::string& text) { std::ofstream(dir_ / "pelmora.ini") << text; }
-
-  fs::path oldDir_, dir_;
-  video::headless::HeadlessVideoSystem video_;
-  platform::HeadlessWindowSystem* system_ = nullptr;
-  std::unique_ptr<platform::Application> app_;
-};
+using StartupTest = pelmora::testing::GameRig;
 
 TEST_F(StartupTest, ComesUpFullScreen320AndRunsFrames) {
   TForm1& form = Start();
