@@ -100,6 +100,33 @@ TEST_F(SdlTest, AnExposedWindowIsDrawnAgainBarsAndAll) {
   }));
 }
 
+// A window surface made for a new size holds whatever its memory held (SDL clears only shared
+// memory): after a change of size the bars are painted, not trusted.
+TEST_F(SdlTest, AfterAChangeOfSizeTheBarsArePaintedWhateverTheSurfaceHeld) {
+  EnterMode(320, 240);
+  if (window_->Core()->Route() != PresentRoute::kWindowSurface) GTEST_SKIP() << "surface route";
+  const Layout l = ExpectedLayout(320, 240);
+  ASSERT_GT(l.y, 0) << "the test needs bars above and below the picture";
+  ASSERT_EQ(Fill(*back_, Rect{0, 0, 320, 240}, kRed565), video::kOk);
+  ASSERT_EQ(primary_->Flip(video::kFlipWait), video::kOk);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_->Handle());
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(window_->Handle());
+  e.window.data1 = l.area.w;
+  e.window.data2 = l.area.h;
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(ScreenShows([&](const Screenshot& s) {
+    return s.Is(10, 5, kBlack) && s.Is(l.area.w - 1, l.area.h - 1, kBlack) &&
+           BlockIs(s, l, 0, 0, kRed) && BlockIs(s, l, 319, 239, kRed);
+  }));
+}
+
 // Alt+Enter changes the window's size: the picture follows at the new layout at once, from
 // what was presented last, and the pointer follows it too.
 TEST_F(SdlTest, TogglingFullScreenRedrawsAndMapsThePointerAtTheNewLayout) {
