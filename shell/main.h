@@ -90,6 +90,10 @@ class TForm1 : public platform::Form {
   void PlayMidi(const std::string& name);
   // The stage music the BGM setting chooses.
   void SelectBgm();
+  // The back-wall picture the BackWall setting chooses, into WallSurface.
+  void SelectBackWall();
+  // wall/name into WallSurface over dark blue; a missing file leaves the dark blue.
+  void LoadWallPicture(const std::string& name);
 
   display::TVexa& Vexa1() { return *vexa1_; }
   sound::TMurio& Murio1() { return *murio1_; }
