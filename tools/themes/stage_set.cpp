@@ -12,7 +12,7 @@ std::string HexByte(uint8_t b) {
 }
 
 void PutName(std::vector<uint8_t>& record, size_t offset, const std::string& name) {
-  for (size_t i = 0; i < name.size() && i < kNameFieldSize; ++i) {
+  for (size_t i = 0; i < name.size() && i < kStageSetNameSize; ++i) {
     record[offset + i] = static_cast<uint8_t>(name[i]);
   }
 }
@@ -20,7 +20,7 @@ void PutName(std::vector<uint8_t>& record, size_t offset, const std::string& nam
 // The bytes up to the first NUL, or all 17 when there is none.
 std::string GetName(const uint8_t* record, size_t offset) {
   std::string name;
-  for (size_t i = 0; i < kNameFieldSize && record[offset + i] != 0; ++i) {
+  for (size_t i = 0; i < kStageSetNameSize && record[offset + i] != 0; ++i) {
     name += static_cast<char>(record[offset + i]);
   }
   return name;
@@ -29,9 +29,9 @@ std::string GetName(const uint8_t* record, size_t offset) {
 }  // namespace
 
 std::string CheckName(const std::string& name) {
-  if (name.size() > kNameFieldSize) {
+  if (name.size() > kStageSetNameSize) {
     return "is " + std::to_string(name.size()) + " characters long; at most " +
-           std::to_string(kNameFieldSize) + " fit";
+           std::to_string(kStageSetNameSize) + " fit";
   }
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<uint8_t>(name[i]);
@@ -54,8 +54,8 @@ std::vector<uint8_t> EncodeStageSet(const Theme& theme) {
     throw ThemeError("a theme has 1 to 16 stages, not " + std::to_string(theme.stages.size()));
   }
   std::vector<uint8_t> record(kStageSetSize, 0);
-  PutName(record, kAuthorOffset, theme.author);
-  PutName(record, kTitleOffset, theme.title);
+  PutName(record, kCreatorNameOffset, theme.author);
+  PutName(record, kThemeNameOffset, theme.title);
   uint32_t lastStage = static_cast<uint32_t>(theme.stages.size() - 1);
   for (int i = 0; i < 4; ++i) {
     record[kLastStageOffset + i] = static_cast<uint8_t>(lastStage >> (8 * i));
@@ -69,7 +69,7 @@ std::vector<uint8_t> EncodeStageSet(const Theme& theme) {
           throw ThemeError("stage " + std::to_string(s + 1) + " has block kind " +
                            std::to_string(kind) + "; kinds are 0 to 10");
         }
-        record[kStagesOffset + kLayoutSize * s + kRows * x + y] = kind;
+        record[kStagesOffset + kStageLayoutSize * s + StageCellOffset(x, y)] = kind;
       }
     }
   }
@@ -83,8 +83,8 @@ Theme DecodeStageSet(const uint8_t* data, size_t size, const std::string& source
          std::to_string(kStageSetSize));
   }
   Theme theme;
-  theme.author = GetName(data, kAuthorOffset);
-  theme.title = GetName(data, kTitleOffset);
+  theme.author = GetName(data, kCreatorNameOffset);
+  theme.title = GetName(data, kThemeNameOffset);
   if (std::string why = CheckName(theme.title); !why.empty()) fail("the title " + why);
   if (std::string why = CheckName(theme.author); !why.empty()) fail("the author " + why);
 
@@ -99,7 +99,7 @@ Theme DecodeStageSet(const uint8_t* data, size_t size, const std::string& source
     Stage stage;
     for (int y = 0; y < kRows; ++y) {
       for (int x = 0; x < kColumns; ++x) {
-        uint8_t kind = data[kStagesOffset + kLayoutSize * s + kRows * x + y];
+        uint8_t kind = data[kStagesOffset + kStageLayoutSize * s + StageCellOffset(x, y)];
         if (kind > kMaxBlockKind) {
           fail("stage " + std::to_string(s + 1) + ", column " + std::to_string(x + 1) + ", row " +
                std::to_string(y + 1) + " holds " + HexByte(kind) +

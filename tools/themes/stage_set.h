@@ -1,16 +1,6 @@
 // A theme in memory and its stage-set record, the 3132-byte entry pelmorastg.pss of a theme
-// file. Record layout (integers 32-bit little-endian):
-//
-//   offset  size  field
-//        0    20  unused (zero)
-//       20    17  author, NUL-padded (all 17 bytes may be text)
-//       37    17  title, same rule
-//       54     2  padding (zero)
-//       56     4  LastStage: number of stages - 1, 0..15
-//       60  3072  16 layouts of 192 bytes; layout s at 60 + 192s
-//
-// A layout is 12 columns of 16 cells, column by column: the cell in column x, row y is byte
-// 16x + y. A cell byte is a block kind, 0 (empty) to 10.
+// file. The record's layout is the game's own (flow/stage_set_format.h); the text form names
+// the layout's lines rows. The theme tool writes only block kinds 0 (empty) to 10.
 #pragma once
 
 #include <array>
@@ -20,23 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "flow/stage_set_format.h"
+
 namespace pelmora::themes {
 
-constexpr size_t kStageSetSize = 3132;
-constexpr int kColumns = 12;
-constexpr int kRows = 16;
-constexpr int kMaxStages = 16;
-constexpr size_t kNameFieldSize = 17;
+// The layout names the tool's callers use, and the text form's names for the field's size.
+using pelmora::kLastStageOffset;
+using pelmora::kStageSetEntry;
+using pelmora::kStageSetSize;
+using pelmora::kStagesOffset;
+
+constexpr int kColumns = kStageColumns;
+constexpr int kRows = kStageLines;
+constexpr int kMaxStages = kStageLayouts;
 constexpr uint8_t kMaxBlockKind = 10;
-
-constexpr size_t kAuthorOffset = 20;
-constexpr size_t kTitleOffset = 37;
-constexpr size_t kLastStageOffset = 56;
-constexpr size_t kStagesOffset = 60;
-constexpr size_t kLayoutSize = kColumns * kRows;
-
-// The name of the record inside a theme archive.
-constexpr char kStageSetEntry[] = "pelmorastg.pss";
 
 // Everything wrong with a theme, in words a theme maker can act on ("file:line: what").
 class ThemeError : public std::runtime_error {
