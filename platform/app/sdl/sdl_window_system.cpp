@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/app/sdl/sdl_keys.h"
@@ -39,11 +40,36 @@ bool ButtonFromSdl(uint8_t button, MouseButton& out) {
   }
 }
 
+// The game reads keys, never text, so the X input method SDL opens at start-up goes unused;
+// yet in a UTF-8 locale Xlib fills it by parsing the whole UTF-8 compose table, some 15 ms
+// of every start before the window can appear. An empty compose file makes that instant. A
+// compose file the user chose stands, and the environment is as it was once SDL is up.
+class NoComposeTable {
+ public:
+  NoComposeTable() : set_(!std::getenv(kName)) {
+    if (set_) setenv(kName, "/dev/null", 0);
+  }
+  ~NoComposeTable() {
+    if (set_) unsetenv(kName);
+  }
+  NoComposeTable(const NoComposeTable&) = delete;
+  NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  bool set_;
+};
+
+bool StartVideo() {
+  NoComposeTable noCompose;
+  return SDL_InitSubSystem(kSubsystems) == 0;
+}
+
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem()
     : clock_([] { return static_cast<uint64_t>(SDL_GetTicks64()); }) {
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  if (!StartVideo()) {
     throw std::runtime_error(std::string("cannot start the SDL video subsystem: ") +
                              SDL_GetError());
   }
