@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/stage_layout.h"
+
 namespace pelmora {
 
 // The entry of a theme archive that holds the record.
@@ -30,18 +32,12 @@ constexpr size_t kThemeNameOffset = 37;
 constexpr size_t kLastStageOffset = 56;
 constexpr size_t kStagesOffset = 60;
 
-constexpr int kStageColumns = 12;
-constexpr int kStageLines = 16;
-constexpr size_t kStageLayoutSize = kStageColumns * kStageLines;  // 192
-constexpr int kStageLayouts = 16;                                 // LastStage is 0..15
+constexpr int kStageLines = kStageRows;
+constexpr size_t kStageLayoutSize = kStageLayoutBytes;  // 192
+constexpr int kStageLayouts = 16;                       // LastStage is 0..15
 
 static_assert(kCreatorNameOffset + kStageSetNameSize == kThemeNameOffset);
 static_assert(kThemeNameOffset + kStageSetNameSize <= kLastStageOffset);
 static_assert(kStagesOffset + kStageLayouts * kStageLayoutSize == kStageSetSize);
-
-// Where the cell in column x, line y of a layout is.
-constexpr size_t StageCellOffset(int x, int y) {
-  return static_cast<size_t>(kStageLines * x + y);
-}
 
 }  // namespace pelmora

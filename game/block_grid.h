@@ -6,6 +6,7 @@
 
 #include "game/game_host.h"
 #include "game/play_state.h"
+#include "game/stage_layout.h"
 
 namespace pelmora {
 
@@ -15,9 +16,6 @@ enum HitSource : int32_t {
   HitByShot = 2,
 };
 
-constexpr int32_t kStageColumns = 12;
-constexpr int32_t kStageRows = 16;
-constexpr int32_t kStageLayoutBytes = kStageColumns * kStageRows;  // 192
 constexpr int32_t kWallHits = 16777215;
 constexpr int32_t kBlastBrokenHits = -100;
 constexpr int32_t kLastBlockKind = 10;
