@@ -94,6 +94,14 @@ void TForm1::Pump() {
   App().ProcessMessages();
 }
 
+void TForm1::ProcessMessages() {
+  Pump();
+}
+
+void TForm1::MovePointer(int32_t x, int32_t y) {
+  App().MovePointer(platform::Point{x, y});
+}
+
 std::unique_ptr<display::TVexaSurface> TForm1::CreateGameSurface(int32_t width, int32_t height) {
   if (Settings.CreateVideoMemory)
     return display::TVexaSurface::CreateInVideoMemory(*vexa1_, width, height, 0);
@@ -177,8 +185,9 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Kit.Shadow = Settings.Shadow;
 
   // The game's state as a fresh run has it; the game draws its own pointer.
-  Tech = Techs{};
+  Play = PlayState{};
   Flow = GameFlow{};
+  Themes = ThemeCatalog{};
   App().SetPointerVisible(false);
   Frame = FrameState{};
   Input = InputState{};
@@ -187,6 +196,8 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Frame.LastFrameTick = Frame.FpsTimerStart;
 
   Random.RandSeed = SeedFromClock();
+
+  ListThemes(Startup.AppDir, Themes);
 
   PlayMidi("game1.mid");
 
@@ -274,37 +285,6 @@ void TForm1::Present() {
                             Startup.ScreenOffsetY + kWorkHeight};
   vexa.PrimarySurface()->Blt(WorkScreen_.get(), stretch ? whole : centred, kWorkRect,
                              video::kBltWait, Startup.BltFx);
-}
-
-void TForm1::RunScreen() {
-  switch (Frame.ScreenState) {
-    case ScreenTitle:
-      TitleScreen();
-      break;
-    case ScreenToTitle:
-      Frame.ScreenState = ScreenTitle;
-      break;
-    default:
-      break;  // screens still to come show the back colour
-  }
-}
-
-// Until the title menu arrives: the logo over the menu backdrop, and Escape quits.
-void TForm1::TitleScreen() {
-  const video::Rect& tile = draw::kBackdropTileRect;
-  const int32_t step = tile.right - tile.left;
-  const int32_t scroll = (Frame.ScreenFrame++ / 2) % step;
-  for (int32_t y = -step; y < kWorkHeight; y += step)
-    for (int32_t x = -step; x < kWorkWidth; x += step)
-      draw::DrawSprite(Kit, x + scroll, y + scroll, 255, Settings.VisualEffect, tile,
-                       draw::kModeAdd, true, false);
-  draw::DrawSprite(Kit, 112, 8, 255, Settings.VisualEffect, draw::kTitleLogoRect, draw::kModeAdd,
-                   true, false);
-  draw::DrawText(Kit, "Escape: quit", 14, 26, 255);
-  if (Input.EscapeRequested) {
-    Input.EscapeRequested = false;
-    App().Terminate();
-  }
 }
 
 }  // namespace pelmora

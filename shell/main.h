@@ -9,7 +9,9 @@
 
 #include "draw/draw_kit.h"
 #include "flow/game_flow.h"
-#include "game/techs.h"
+#include "flow/themes.h"
+#include "game/game_host.h"
+#include "game/play_state.h"
 #include "platform/app/form.h"
 #include "platform/audio/audio_service.h"
 #include "platform/video/video_service.h"
@@ -62,7 +64,7 @@ struct InputState {
 // not exist; when all up to 9999 do, snap9999.bmp once more.
 std::string NextScreenshotPath(const std::string& appDir);
 
-class TForm1 : public platform::Form {
+class TForm1 : public platform::Form, public GameHost {
  public:
   TForm1(platform::Application& app, video::VideoSystem& videoSystem,
          audio::AudioSystem& audioSystem);
@@ -85,7 +87,10 @@ class TForm1 : public platform::Form {
   void FrameTick(platform::Application& sender, bool& done);
 
   // Sound effect index at screen x (160 = centre).
-  void PlaySE(int32_t index, int32_t x);
+  void PlaySE(int32_t index, int32_t x) override;
+  // The rules' other needs: pending messages, and the pointer moved to a client position.
+  void ProcessMessages() override;
+  void MovePointer(int32_t x, int32_t y) override;
   // Starts midi/name, or stops the music when name is empty or the file is missing.
   void PlayMidi(const std::string& name);
   // The stage music the BGM setting chooses.
@@ -94,6 +99,12 @@ class TForm1 : public platform::Form {
   void SelectBackWall();
   // wall/name into WallSurface over dark blue; a missing file leaves the dark blue.
   void LoadWallPicture(const std::string& name);
+
+  // The screens; RunScreen calls the one ScreenState names.
+  void TitleScreen();
+  void ServeScreen();
+  void PlayScreen();
+  void ToTitleScreen();
 
   display::TVexa& Vexa1() { return *vexa1_; }
   sound::TMurio& Murio1() { return *murio1_; }
@@ -110,15 +121,19 @@ class TForm1 : public platform::Form {
   SoundEffectSet SoundEffects;
   SoundState Sound;
   RandomSource Random;
-  Techs Tech;
+  PlayState Play;
   GameFlow Flow;
+  ThemeCatalog Themes;
 
  private:
   void Pump();
   void RunScreen();
   void Present();
   std::unique_ptr<display::TVexaSurface> CreateGameSurface(int32_t width, int32_t height);
-  void TitleScreen();
+  // Until the game's flow screens arrive: the current stage laid out afresh, ball on the bar.
+  void BeginStage();
+  void DrawPlainField();
+  PlayTuning Tuning() const;
   void LoadSoundEffects();
   void FreeSoundEffects();
   void ShowLoadingLabel();

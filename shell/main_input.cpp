@@ -41,8 +41,8 @@ void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
   }
   for (int32_t tech = 0; tech < kTechCount; ++tech) {
     if (key != kTechKeys[tech]) continue;
-    Tech.SelectedTech = tech;
-    Tech.SelectedTechTimer = 1;
+    Play.Tech.SelectedTech = tech;
+    Play.Tech.SelectedTechTimer = 1;
     PlaySE(seChoice, 160);
     return;
   }

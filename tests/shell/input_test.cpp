@@ -51,12 +51,12 @@ TEST_F(InputTest, TechKeysSelectInRowOrderWithTheChoiceSoundAtTheCentre) {
   TForm1& form = Start();
   const char keys[] = "ZXCVBNM";
   for (int32_t tech = 0; tech < kTechCount; ++tech) {
-    form.Tech.SelectedTechTimer = 40;
+    form.Play.Tech.SelectedTechTimer = 40;
     form.Sound.NextSeChannel = 0;
     system_->PushKey(static_cast<uint16_t>(keys[tech]));
     app_->ProcessMessages();
-    EXPECT_EQ(form.Tech.SelectedTech, tech) << keys[tech];
-    EXPECT_EQ(form.Tech.SelectedTechTimer, 1);
+    EXPECT_EQ(form.Play.Tech.SelectedTech, tech) << keys[tech];
+    EXPECT_EQ(form.Play.Tech.SelectedTechTimer, 1);
     sound::TMurioChannel& channel = *form.Murio1().GetChannel(0);
     EXPECT_EQ(channel.WaveData, form.SoundEffects[seChoice].get());
     EXPECT_EQ(channel.CurrentPan, 0);
@@ -65,7 +65,7 @@ TEST_F(InputTest, TechKeysSelectInRowOrderWithTheChoiceSoundAtTheCentre) {
   system_->PushKey('A');
   system_->PushKey('Q');
   app_->ProcessMessages();
-  EXPECT_EQ(form.Tech.SelectedTech, 6);
+  EXPECT_EQ(form.Play.Tech.SelectedTech, 6);
   EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
 }
 

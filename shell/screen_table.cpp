@@ -1,0 +1,36 @@
+// Which handler each value of ScreenState runs. A handler that changes ScreenState hands over
+// from the next frame on; 8 and values above 16 run nothing, so such a frame shows only the
+// back colour.
+#include <array>
+
+#include "shell/main.h"
+
+namespace pelmora {
+
+namespace {
+
+using ScreenHandler = void (TForm1::*)();
+
+// Screens still to be built are null until they come.
+constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
+  std::array<ScreenHandler, ScreenServe + 1> table{};
+  table[ScreenPlay] = &TForm1::PlayScreen;
+  table[ScreenTitle] = &TForm1::TitleScreen;
+  table[ScreenToTitle] = &TForm1::ToTitleScreen;
+  table[ScreenServe] = &TForm1::ServeScreen;
+  return table;
+}();
+
+}  // namespace
+
+void TForm1::RunScreen() {
+  if (Frame.ScreenState >= kScreens.size()) return;
+  if (ScreenHandler handler = kScreens[Frame.ScreenState]) (this->*handler)();
+}
+
+void TForm1::ToTitleScreen() {
+  Frame.ScreenState = ScreenTitle;
+  Flow.GameMode = NoGame;
+}
+
+}  // namespace pelmora
