@@ -87,11 +87,14 @@ TEST(BallMovementTest, BallsAreHeldToTheirSpeedLimitsAndLeaveATrail) {
   auto& balls = rig.state.Balls.Balls;
   balls[1] = {5000, 5049, 900, -450};
   balls[2] = {5050, 5000, -900, 450};
+  balls[3] = {5000, 1000, 0, 100};  // above the ceiling line but falling: left alone
   rig.state.Balls.BallTrail[1][0] = {7, 8};
   PixelPoint mouse{rig.state.Bar.LastMouseX, 0};
   MoveBarAndBalls(rig.state, rig.tuning, rig.host, mouse);
   EXPECT_EQ(Fields(balls[1]), Fields(Ball{5800, 4649, 800, -400}));
   EXPECT_EQ(Fields(balls[2]), Fields(Ball{4250, 5400, -800, 400}));
+  EXPECT_EQ(Fields(balls[3]), Fields(Ball{5000, 1100, 0, 100}));
+  EXPECT_TRUE(rig.host.sounds.empty());
   // Where each ball was before its move, newest first.
   EXPECT_EQ(rig.state.Balls.BallTrail[1][0].x, 50);
   EXPECT_EQ(rig.state.Balls.BallTrail[1][0].y, 50);

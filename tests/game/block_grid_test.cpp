@@ -1,6 +1,7 @@
 // Laying out a stage, hitting and breaking blocks, and the bombs with their fuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -192,6 +193,8 @@ TEST(HitBlockTest, PiecesFillTheRingUpToDrawNum) {
       HitBlock(rig.state, rig.tuning, rig.host, 0, 0, 1, expectedSlot, 0, 0, 0, HitByBall);
       EXPECT_EQ(rig.state.Score.Pieces[expectedSlot].EffectX, expectedSlot);
       EXPECT_EQ(rig.state.Score.Pieces[expectedSlot].Timer, 1);
+      EXPECT_GE(rig.state.Score.NextPiece, 0);
+      EXPECT_LE(rig.state.Score.NextPiece, std::min(drawNum, kPieceSlots - 1));
     }
   }
 }
