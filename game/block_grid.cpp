@@ -84,7 +84,7 @@ void LayoutStage(PlayState& state, const uint8_t* layout192, int32_t currentStag
 
   for (int32_t y = 0; y < kStageRows; ++y) {
     for (int32_t x = 0; x < kStageColumns; ++x) {
-      int32_t kind = static_cast<int8_t>(layout192[kStageRows * x + y]);
+      int32_t kind = static_cast<int8_t>(layout192[StageCellOffset(x, y)]);
       // A byte that names no block kind lays out an empty cell: it would index the score and
       // face tables outside their range, and a block nothing can draw should not hold up the
       // end of the stage.
