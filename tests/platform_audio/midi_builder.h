@@ -1,7 +1,10 @@
 // Standard MIDI Files made in the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -66,7 +69,20 @@ inline std::vector<uint8_t> MidiFile(const std::vector<MidiTrack>& tracks,
   return f;
 }
 
-inline std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+// name in a folder of the running test's own: ctest runs the tests of one program side by
+// side in one working folder, so two tests writing "piece.mid" there would read each other's.
+inline std::string TestPath(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = "midi_" + std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : folder)
+    if (c == '/') c = '_';
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name;
+}
+
+// Writes bytes to TestPath(name) and returns that path.
+inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = TestPath(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;

@@ -189,8 +189,8 @@ TEST_F(SequencerTest, FilesItCannotPlayFailOpenWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Open(good, "good.mid"));
-    std::string path = c.name;
-    if (!c.missing) WriteFile(path, c.bytes);
+    const std::string path = TestPath(c.name);
+    if (!c.missing) WriteFile(c.name, c.bytes);
     std::string error;
     EXPECT_FALSE(seq().Open(path, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
