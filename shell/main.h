@@ -11,6 +11,7 @@
 #include "flow/game_flow.h"
 #include "flow/themes.h"
 #include "game/game_host.h"
+#include "game/input_state.h"
 #include "game/play_state.h"
 #include "platform/app/form.h"
 #include "platform/audio/audio_service.h"
@@ -48,16 +49,6 @@ struct StartupState {
   int32_t ScreenOffsetY = 0;
   uint32_t BackColorPixel = 0;
   video::BltFx BltFx;
-};
-
-// Input as the form's events leave it for the next frame.
-struct InputState {
-  platform::Point MousePos;
-  bool LeftButtonDown = false;
-  bool RightButtonDown = false;
-  bool EscapeRequested = false;
-  bool DebugOverlay = false;
-  int32_t ClickHoldFrames = 0;
 };
 
 // Where the next screenshot goes: appDir + "snapN.bmp" for the first N from 0 whose file does

@@ -62,7 +62,7 @@ void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platfo
 }
 
 void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
-  Input.MousePos = platform::Point{x, y};
+  Input.MousePos = PixelPoint{x, y};
 }
 
 void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,

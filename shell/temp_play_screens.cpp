@@ -82,9 +82,7 @@ void TForm1::BeginStage() {
 
 void TForm1::ServeScreen() {
   Frame.ScreenFrame = (Frame.ScreenFrame + 1) % 256;
-  PixelPoint mouse{Input.MousePos.x, Input.MousePos.y};
-  MoveBarAndBalls(Play, Tuning(), *this, mouse);
-  Input.MousePos = platform::Point{mouse.x, mouse.y};
+  MoveBarAndBalls(Play, Tuning(), *this, Input.MousePos);
   Ball& ball = Play.Balls.Balls[0];
   ball.X = Play.Bar.BarX + 200;
   DrawPlainField();
@@ -107,10 +105,8 @@ void TForm1::ServeScreen() {
 
 void TForm1::PlayScreen() {
   const PlayTuning tuning = Tuning();
-  PixelPoint mouse{Input.MousePos.x, Input.MousePos.y};
   BounceBallsOnBar(Play, tuning, *this);
-  MoveBarAndBalls(Play, tuning, *this, mouse);
-  Input.MousePos = platform::Point{mouse.x, mouse.y};
+  MoveBarAndBalls(Play, tuning, *this, Input.MousePos);
   CollideBallsWithBlocks(Play, tuning, *this);
   UpdateCellTimers(Play, tuning, *this);
   UpdatePieces(Play, tuning);

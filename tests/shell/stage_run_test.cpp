@@ -67,7 +67,7 @@ class StageRunTest : public GameRig {
     int32_t dx = (ball.X + 200 - (bar.BarX + 400)) / 100;
     if (ball.VY > 0 && ball.Y > 20800) dx += ball.X < 11000 ? 3 : -3;
     dx = std::max(-8, std::min(8, dx));
-    const platform::Point at = form.Input.MousePos;
+    const PixelPoint at = form.Input.MousePos;
     system_->PushMouseMove(at.x + dx, at.y);
   }
 };
