@@ -5,6 +5,7 @@
 
 #include "game/bar.h"
 #include "game/rounding.h"
+#include "game/shots.h"
 #include "game/sound_ids.h"
 
 namespace pelmora {
@@ -70,8 +71,7 @@ void MoveBarAndBalls(PlayState& state, const PlayTuning& tuning, GameHost& host,
   // The balls still see the bar where it was, with this frame's speed.
   for (int32_t i = 0; i < kBallCount; ++i) MoveBall(state, host, i);
   MoveBar(state.Bar);
-  // The shots move here, after the bar's trail: each flying shot rises 3 pixels (MoveShots,
-  // with the rest of the shot rules).
+  MoveShots(state);
 }
 
 void SpawnExtraBalls(PlayState& state, int32_t count) {
