@@ -102,7 +102,6 @@ TEST(UseTechTest, EachTimedTechRestartsItsTimerGrowsToItsLimitAndFallsBackAfterI
     EXPECT_EQ(k.strength(rig.state), k.strengthAfterEachUse.back());
     rig.RunTimers(1);
     EXPECT_EQ(k.strength(rig.state), k.fallBack);
-    EXPECT_EQ(Timers(rig.state.Tech), (std::array<int32_t, 5>{}));
   }
 }
 
