@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/app/atomic_file.h"
+
 namespace pelmora::platform {
 namespace {
 
@@ -21,29 +23,9 @@ class UniqueFd {
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
   int Get() const { return fd_; }
-  // Closes now and reports whether the close succeeded (it can report a late write error).
-  bool Close() {
-    int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
 
  private:
   int fd_;
-};
-
-// Removes the temporary file unless the replacement went through.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
-  ~TempFileGuard() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  void Release() { path_.clear(); }
-
- private:
-  std::string path_;
 };
 
 bool IsBlank(char c) {
@@ -148,13 +130,6 @@ bool HasLineBreak(const std::string& s) {
 
 std::string Quoted(const std::string& fileName) {
   return "\"" + fileName + "\"";
-}
-
-std::string ParentFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace
@@ -332,33 +307,11 @@ void IniFile::UpdateFile() {
   if (!loadError_.empty()) fail("it could not be read before (" + loadError_ + ")");
 
   const std::string text = Text();
-  std::string tempName = fileName_ + ".XXXXXX";
-  UniqueFd fd(::mkstemp(tempName.data()));
-  if (fd.Get() < 0) fail(std::strerror(errno));
-  TempFileGuard guard(tempName);
-
-  // mkstemp makes the file private; give it the old file's permissions, or the usual ones.
-  struct stat old {};
-  mode_t mode = (::stat(fileName_.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0644;
-  ::fchmod(fd.Get(), mode);
-
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd.Get(), text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(std::strerror(errno));
-    }
-    written += static_cast<size_t>(n);
+  try {
+    WriteFileAtomically(fileName_, text.data(), text.size());
+  } catch (const EFileWriteError& error) {
+    fail(error.Reason());
   }
-  if (::fsync(fd.Get()) != 0) fail(std::strerror(errno));
-  if (!fd.Close()) fail(std::strerror(errno));
-  if (::rename(tempName.c_str(), fileName_.c_str()) != 0) fail(std::strerror(errno));
-  guard.Release();
-
-  // Make the rename itself durable; the file is already complete either way.
-  UniqueFd dir(::open(ParentFolder(fileName_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
   modified_ = false;
 }
 

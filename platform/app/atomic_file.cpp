@@ -1,0 +1,94 @@
+#include "platform/app/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace pelmora::platform {
+namespace {
+
+// Closes the descriptor on every path out of a function.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int Get() const { return fd_; }
+  // Closes now and reports whether the close succeeded (it can report a late write error).
+  bool Close() {
+    int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless the replacement went through.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
+  ~TempFileGuard() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+std::string ParentFolder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+EFileWriteError::EFileWriteError(const std::string& path, const std::string& reason)
+    : std::runtime_error("cannot write \"" + path + "\": " + reason), reason_(reason) {}
+
+void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  auto fail = [&path]() { throw EFileWriteError(path, std::strerror(errno)); };
+
+  std::string tempName = path + ".XXXXXX";
+  UniqueFd fd(::mkstemp(tempName.data()));
+  if (fd.Get() < 0) fail();
+  TempFileGuard guard(tempName);
+
+  // mkstemp makes the file private; give it the old file's permissions, or the usual ones.
+  struct stat old {};
+  mode_t mode = (::stat(path.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0644;
+  ::fchmod(fd.Get(), mode);
+
+  const auto* bytes = static_cast<const char*>(data);
+  size_t written = 0;
+  while (written < size) {
+    ssize_t n = ::write(fd.Get(), bytes + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail();
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd.Get()) != 0) fail();
+  if (!fd.Close()) fail();
+  if (::rename(tempName.c_str(), path.c_str()) != 0) fail();
+  guard.Release();
+
+  // Make the rename itself durable; the file is already complete either way.
+  UniqueFd dir(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+}  // namespace pelmora::platform

@@ -1,0 +1,30 @@
+// Replacing a file so that it is never torn: the new bytes go to a temporary file beside it,
+// which is flushed to disk and then renamed over the old one. A crash, a full disk or any
+// other failure leaves either the old file whole or the new one, never an empty or half
+// written one, and no temporary file behind.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace pelmora::platform {
+
+// A file that could not be replaced. what() names the file and says why; Reason() is the why
+// alone (the system's error text), for callers that word their own message.
+class EFileWriteError : public std::runtime_error {
+ public:
+  EFileWriteError(const std::string& path, const std::string& reason);
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// Writes `size` bytes from `data` as the whole new contents of `path`, creating it or
+// replacing it in one step. The new file gets the permissions of the file it replaces, or
+// 0644 for a new one. The folder of `path` must exist. Throws EFileWriteError when any step
+// fails; `path` is then as it was.
+void WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace pelmora::platform
