@@ -23,7 +23,7 @@ void BounceBallsOnBar(PlayState& state, const PlayTuning& tuning, GameHost& host
 
 // One frame of movement: the bar's speed from mousePos (which the pointer warp may change),
 // then the balls (the guided main ball follows the bar; the others are held to their speed
-// limits and bounce off the ceiling), then the bar itself and its trail.
+// limits and bounce off the ceiling), then the bar itself and its trail, then the shots.
 void MoveBarAndBalls(PlayState& state, const PlayTuning& tuning, GameHost& host,
                      PixelPoint& mousePos);
 
