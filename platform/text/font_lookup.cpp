@@ -45,7 +45,7 @@ Candidate ReadCandidate(FcPattern* font, const std::string& preferredFamily) {
   }
   int spacing = FC_PROPORTIONAL;
   if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch)
-    c.monospaced = spacing == FC_MONO || spacing == FC_CHARCELL;
+    c.monospaced = spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
   return c;
 }
 

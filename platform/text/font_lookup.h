@@ -1,6 +1,7 @@
 // Finding font files through fontconfig. The pattern filters (every property it names must
-// match, as fc-list does); among the matches the preferred family comes first, then
-// monospaced fonts, then the rest by file name, so the choice is the same on every run.
+// match, as fc-list does); among the matches the preferred family comes first, then fonts
+// of fixed cells (monospaced, or dual-width as Japanese fonts of half and full cells are),
+// then the rest, each group by file name, so the choice is the same on every run.
 #pragma once
 
 #include <string>
