@@ -11,6 +11,7 @@
 #include "flow/game_flow.h"
 #include "flow/themes.h"
 #include "game/game_host.h"
+#include "game/game_screen.h"
 #include "game/input_state.h"
 #include "game/play_state.h"
 #include "platform/app/form.h"
@@ -123,7 +124,7 @@ class TForm1 : public platform::Form, public GameHost {
   std::unique_ptr<display::TVexaSurface> CreateGameSurface(int32_t width, int32_t height);
   // Until the game's flow screens arrive: the current stage laid out afresh, ball on the bar.
   void BeginStage();
-  void DrawPlainField();
+  GameScreen MakeGameScreen();
   PlayTuning Tuning() const;
   void LoadSoundEffects();
   void FreeSoundEffects();
