@@ -62,6 +62,7 @@ void TForm1::TitleScreen() {
     Flow.GameMode = Normal;
     Flow.CurrentStage = 0;
     Flow.Lives = 3;
+    Play.Tech.TechStock.fill(1);  // a new game starts with one of each tech
     BeginStage();
     SelectBgm();
     Frame.ScreenFrame = 0;
