@@ -10,6 +10,7 @@
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
 #include "platform/audio/media_player.h"
+#include "platform/text/text_renderer.h"
 #include "sound/murio.h"
 #include "sound/murio_wave.h"
 
@@ -61,6 +62,9 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
   vexa1_->VsyncAtWindowed = true;
   vexa1_->OnInit = [this](platform::Form& s, bool needChange) { Vexa1Init(s, needChange); };
   vexa1_->OnDestroy = [this](display::TVexa&) { Vexa1Destroy(); };
+
+  nullText_ = std::make_unique<text::NullTextRenderer>();
+  textRenderer_ = nullText_.get();
 
   // The sound component with all its defaults, and the music player on its device.
   murio1_ = std::make_unique<sound::TMurio>(*this, audioSystem);
@@ -188,6 +192,9 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Play = PlayState{};
   Flow = GameFlow{};
   Themes = ThemeCatalog{};
+  Menu = MenuState{};
+  StageEnd = StageEndState{};
+  Records = InitialRecordsImage();
   App().SetPointerVisible(false);
   Frame = FrameState{};
   Input = InputState{};

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "draw/draw_kit.h"
 #include "flow/game_flow.h"
+#include "flow/records.h"
 #include "flow/themes.h"
 #include "game/game_host.h"
 #include "game/game_screen.h"
@@ -36,6 +38,9 @@ class Talpha16;
 namespace pelmora::sound {
 class TMurio;
 }
+namespace pelmora::text {
+class TextRenderer;
+}
 
 namespace pelmora {
 
@@ -50,6 +55,18 @@ struct StartupState {
   int32_t ScreenOffsetY = 0;
   uint32_t BackColorPixel = 0;
   video::BltFx BltFx;
+};
+
+// The menus' own state: the backdrop's phase and the option screen's page.
+struct MenuState {
+  int32_t BackdropScroll = 0;  // 0..79
+  int32_t OptionPage = 0;
+};
+
+// What the end of a stage found, for the screens that follow it.
+struct StageEndState {
+  bool NewScoreRecord = false;
+  bool NewTimeRecord = false;
 };
 
 // Where the next screenshot goes: appDir + "snapN.bmp" for the first N from 0 whose file does
@@ -94,9 +111,28 @@ class TForm1 : public platform::Form, public GameHost {
 
   // The screens; RunScreen calls the one ScreenState names.
   void TitleScreen();
+  void ThemeSelectScreen();
+  void StageSelectScreen();
+  void StageStartScreen();
   void ServeScreen();
   void PlayScreen();
+  void MissScreen();
+  void PauseScreen();
+  void RetryScreen();
+  void StageClearScreen();
+  void TimeBonusScreen();
+  void AllClearScreen();
   void ToTitleScreen();
+
+  // Menu pieces over the form's state (pointer, buttons, pulse, frame rate).
+  bool MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h);
+  bool MenuClick();
+  void ShowHelp(std::string_view text, int32_t col, int32_t row);
+  void DrawMenuBackdrop();
+  void DrawPointer();
+  // The help line's text drawing; the program entry gives the system's, tests may leave the
+  // one that draws nothing.
+  void SetTextRenderer(text::TextRenderer* renderer);
 
   display::TVexa& Vexa1() { return *vexa1_; }
   sound::TMurio& Murio1() { return *murio1_; }
@@ -116,6 +152,9 @@ class TForm1 : public platform::Form, public GameHost {
   PlayState Play;
   GameFlow Flow;
   ThemeCatalog Themes;
+  RecordsImage Records = InitialRecordsImage();
+  MenuState Menu;
+  StageEndState StageEnd;
 
  private:
   void Pump();
@@ -139,6 +178,8 @@ class TForm1 : public platform::Form, public GameHost {
   // The player plays through the sound component's device, so it goes first.
   std::unique_ptr<sound::TMurio> murio1_;
   std::unique_ptr<platform::TMediaPlayer> mediaPlayer1_;
+  std::unique_ptr<text::TextRenderer> nullText_;
+  text::TextRenderer* textRenderer_ = nullptr;
 };
 
 }  // namespace pelmora

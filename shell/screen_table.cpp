@@ -11,11 +11,20 @@ namespace {
 
 using ScreenHandler = void (TForm1::*)();
 
-// Screens still to be built are null until they come.
+// The name entry, option and record view screens are still to come: null until then.
 constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   std::array<ScreenHandler, ScreenServe + 1> table{};
+  table[ScreenTimeBonus] = &TForm1::TimeBonusScreen;
+  table[ScreenThemeSelect] = &TForm1::ThemeSelectScreen;
   table[ScreenPlay] = &TForm1::PlayScreen;
   table[ScreenTitle] = &TForm1::TitleScreen;
+  table[ScreenStageStart] = &TForm1::StageStartScreen;
+  table[ScreenRetry] = &TForm1::RetryScreen;
+  table[ScreenStageClear] = &TForm1::StageClearScreen;
+  table[ScreenStageSelect] = &TForm1::StageSelectScreen;
+  table[ScreenAllClear] = &TForm1::AllClearScreen;
+  table[ScreenPause] = &TForm1::PauseScreen;
+  table[ScreenMiss] = &TForm1::MissScreen;
   table[ScreenToTitle] = &TForm1::ToTitleScreen;
   table[ScreenServe] = &TForm1::ServeScreen;
   return table;

@@ -1,7 +1,7 @@
-// The title and serve screens as they stand until the menus and the game's flow arrive, and
-// the play screen: a click on the title starts the first stage of the first theme; the ball
-// waits on the bar until a click launches it; a lost ball or a cleared stage starts the stage
-// again; Escape goes back to the title (and quits from there).
+// The game's screens as they stand until the selection and flow screens arrive: choosing a
+// game starts the first stage of the first theme; the ball waits on the bar until a click
+// launches it; a lost ball or a cleared stage starts the stage again; Escape goes back to the
+// title.
 #include <cmath>
 #include <exception>
 #include <string>
@@ -21,13 +21,6 @@
 
 namespace pelmora {
 
-namespace {
-
-constexpr int32_t kWorkWidth = 320;
-constexpr int32_t kWorkHeight = 240;
-
-}  // namespace
-
 PlayTuning TForm1::Tuning() const {
   PlayTuning tuning;
   tuning.Friction = Settings.Friction;
@@ -37,42 +30,27 @@ PlayTuning TForm1::Tuning() const {
   return tuning;
 }
 
-void TForm1::TitleScreen() {
-  const video::Rect& tile = draw::kBackdropTileRect;
-  const int32_t step = tile.right - tile.left;
-  const int32_t scroll = (Frame.ScreenFrame++ / 2) % step;
-  for (int32_t y = -step; y < kWorkHeight; y += step)
-    for (int32_t x = -step; x < kWorkWidth; x += step)
-      draw::DrawSprite(Kit, x + scroll, y + scroll, 255, Settings.VisualEffect, tile,
-                       draw::kModeAdd, true, false);
-  draw::DrawSprite(Kit, 112, 8, 255, Settings.VisualEffect, draw::kTitleLogoRect, draw::kModeAdd,
-                   true, false);
-  if (Themes.LastThemeIndex >= 0) draw::DrawText(Kit, "Click: play", 14, 24, 255);
-  draw::DrawText(Kit, "Escape: quit", 14, 26, 255);
-  if (Input.LeftButtonDown && Themes.LastThemeIndex >= 0) {
-    Input.LeftButtonDown = false;
-    PlaySE(seEnter, Input.MousePos.x);
-    // The first theme, from its first stage.
-    try {
-      LoadStageSet(Startup.AppDir, Themes.ThemeList[0].FileName, Themes.StageSet);
-    } catch (const std::exception&) {
-      return;  // listed at start-up but gone since: stay on the title
-    }
-    Themes.CurrentTheme = 0;
-    Flow.GameMode = Normal;
-    Flow.CurrentStage = 0;
-    Flow.Lives = 3;
-    Play.Tech.TechStock.fill(1);  // a new game starts with one of each tech
-    BeginStage();
-    SelectBgm();
-    Frame.ScreenFrame = 0;
-    Frame.ScreenState = ScreenServe;
+// Until the theme select arrives: the first theme, from its first stage, in a normal or
+// stage-select game; the records go straight back to the title.
+void TForm1::ThemeSelectScreen() {
+  if (Flow.GameMode == ViewRecords || Themes.LastThemeIndex < 0) {
+    Frame.ScreenState = ScreenTitle;
     return;
   }
-  if (Input.EscapeRequested) {
-    Input.EscapeRequested = false;
-    App().Terminate();
+  try {
+    LoadStageSet(Startup.AppDir, Themes.ThemeList[0].FileName, Themes.StageSet);
+  } catch (const std::exception&) {
+    Frame.ScreenState = ScreenTitle;  // listed at start-up but gone since
+    return;
   }
+  Themes.CurrentTheme = 0;
+  Flow.CurrentStage = 0;
+  Flow.Lives = 3;
+  Play.Tech.TechStock.fill(1);  // a new game starts with one of each tech
+  BeginStage();
+  SelectBgm();
+  Frame.ScreenFrame = 0;
+  Frame.ScreenState = ScreenServe;
 }
 
 void TForm1::BeginStage() {

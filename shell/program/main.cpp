@@ -5,6 +5,7 @@
 
 #include "platform/app/application.h"
 #include "platform/sdl_backends.h"
+#include "platform/text/freetype_text_renderer.h"
 #include "shell/main.h"
 
 int main() {
@@ -12,8 +13,10 @@ int main() {
     auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
     auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
     auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
+    auto textRenderer = pelmora::text::MakeSystemTextRenderer();
     pelmora::platform::Application app(std::move(windowSystem));
-    app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
+    auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
+    form.SetTextRenderer(textRenderer.get());
     app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora: %s\n", e.what());

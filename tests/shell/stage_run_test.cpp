@@ -26,7 +26,9 @@ class StageRunTest : public GameRig {
     WriteSettings("[Control]\nSlider=300\n[Audio]\nEnableSE=1\n");
     TForm1& form = Start();
     form.Random.RandSeed = 1234;
-    Click();  // title: start
+    system_->PushMouseMove(120, 114);
+    Click(120, 114);  // "Normal Game" on the title, then the first theme
+    EXPECT_FALSE(app_->Idle());
     EXPECT_EQ(form.Frame.ScreenState, ScreenServe);
     const int32_t blocks = form.Play.Field.BlocksLeft;
     const int32_t brokenBefore = form.Play.Field.BlocksBroken;
@@ -52,10 +54,10 @@ class StageRunTest : public GameRig {
     return result;
   }
 
-  void Click() {
-    system_->PushMouseDown(MouseButton::Left, 160, 200);
+  void Click(int32_t x = 160, int32_t y = 200) {
+    system_->PushMouseDown(MouseButton::Left, x, y);
     EXPECT_FALSE(app_->Idle());
-    system_->PushMouseUp(MouseButton::Left, 160, 200);
+    system_->PushMouseUp(MouseButton::Left, x, y);
     EXPECT_FALSE(app_->Idle());
   }
 
@@ -81,8 +83,8 @@ TEST_F(StageRunTest, TheScriptedPlayerClearsTheStageTheSameWayEveryTime) {
   EXPECT_EQ(first.score, second.score);
   EXPECT_EQ(first.ballsLost, 0);
   // The run itself, pinned: a change to the rules of play shows here first.
-  EXPECT_EQ(first.frames, 1119);
-  EXPECT_EQ(first.score, 200);
+  EXPECT_EQ(first.frames, 1144);
+  EXPECT_EQ(first.score, 300);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// The menu pieces as the form's screens use them: over the pointer, the buttons, the pulse
+// and the frame rate the form keeps.
+#include "draw/menu_widgets.h"
+#include "draw/show_help.h"
+#include "platform/app/application.h"
+#include "platform/text/text_renderer.h"
+#include "shell/main.h"
+
+namespace pelmora {
+
+bool TForm1::MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return draw::MenuItemHit(Kit, Frame.PulseCounter, Input.MousePos.x, Input.MousePos.y, x, y, w, h);
+}
+
+bool TForm1::MenuClick() {
+  return draw::MenuClick(Input.LeftButtonDown, Input.RightButtonDown, Input.ClickHoldFrames,
+                         Frame.CurrentFps);
+}
+
+void TForm1::ShowHelp(std::string_view text, int32_t col, int32_t row) {
+  draw::ShowHelp(Kit, *textRenderer_, text, col, row, Settings.ChipHelp);
+}
+
+void TForm1::DrawMenuBackdrop() {
+  draw::DrawMenuBackdrop(Kit, Menu.BackdropScroll);
+}
+
+void TForm1::DrawPointer() {
+  draw::DrawPointer(Kit, Input.MousePos.x, Input.MousePos.y,
+                    [this](int32_t x, int32_t y) { MovePointer(x, y); });
+}
+
+void TForm1::SetTextRenderer(text::TextRenderer* renderer) {
+  textRenderer_ = renderer ? renderer : nullText_.get();
+}
+
+}  // namespace pelmora
