@@ -3,10 +3,6 @@
 
 namespace pelmora {
 
-void TForm1::StageSelectScreen() {
-  Frame.ScreenState = ScreenThemeSelect;
-}
-
 void TForm1::StageStartScreen() {
   Frame.ScreenFrame = 0;
   Frame.ScreenState = ScreenServe;

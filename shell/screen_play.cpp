@@ -1,7 +1,5 @@
-// The game's screens as they stand until the selection and flow screens arrive: choosing a
-// game starts the first stage of the first theme; the ball waits on the bar until a click
-// launches it; a lost ball or a cleared stage starts the stage again; Escape goes back to the
-// title.
+// The serve and play screens. Until the flow screens arrive, a lost ball or a cleared stage
+// starts the stage again and Escape goes back to the title.
 #include <cmath>
 #include <exception>
 #include <string>
@@ -28,29 +26,6 @@ PlayTuning TForm1::Tuning() const {
   tuning.BallSpeed = Settings.BallSpeed;
   tuning.DrawNum = Settings.DrawNum;
   return tuning;
-}
-
-// Until the theme select arrives: the first theme, from its first stage, in a normal or
-// stage-select game; the records go straight back to the title.
-void TForm1::ThemeSelectScreen() {
-  if (Flow.GameMode == ViewRecords || Themes.LastThemeIndex < 0) {
-    Frame.ScreenState = ScreenTitle;
-    return;
-  }
-  try {
-    LoadStageSet(Startup.AppDir, Themes.ThemeList[0].FileName, Themes.StageSet);
-  } catch (const std::exception&) {
-    Frame.ScreenState = ScreenTitle;  // listed at start-up but gone since
-    return;
-  }
-  Themes.CurrentTheme = 0;
-  Flow.CurrentStage = 0;
-  Flow.Lives = 3;
-  Play.Tech.TechStock.fill(1);  // a new game starts with one of each tech
-  BeginStage();
-  SelectBgm();
-  Frame.ScreenFrame = 0;
-  Frame.ScreenState = ScreenServe;
 }
 
 void TForm1::BeginStage() {
