@@ -169,6 +169,13 @@ class TForm1 : public platform::Form, public GameHost {
   void FreeSoundEffects();
   void ShowLoadingLabel();
   void TakeScreenshot();
+  // The theme and stage select: a theme's stage set read into `into` (false, with a log line,
+  // when its file cannot be read), a theme chosen, the stage select's theme switch, and the
+  // reset of a new game as the select screens start one.
+  bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
+  bool ChooseTheme(int32_t theme);
+  void SwitchStageSelectTheme(int32_t theme);
+  void ResetNewGame();
 
   std::unique_ptr<display::TVexa> vexa1_;
   std::unique_ptr<display::TVexaSurface> SpriteSheet_;

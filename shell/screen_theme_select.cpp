@@ -1,35 +1,169 @@
-// The theme select. Until it arrives: the first theme, from its first stage.
-#include <exception>
+// The theme select: the listed themes ten to a page with their titles, stage counts and
+// authors. Choosing one loads its records and, by the game mode, starts a normal game at its
+// first stage, opens the stage select, or shows its records.
+#include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "game/balls.h"
+#include "game/block_grid.h"
 #include "shell/main.h"
 
 namespace pelmora {
 
-// A normal or stage-select game starts on the first theme; the records go back to the title.
-void TForm1::ThemeSelectScreen() {
-  if (Flow.GameMode == ViewRecords || Themes.LastThemeIndex < 0) {
-    Frame.ScreenState = ScreenTitle;
-    return;
-  }
+namespace {
+
+constexpr int32_t kThemesPerPage = 10;
+
+}  // namespace
+
+bool TForm1::ReadThemeStageSet(int32_t theme, StageSetRecord& into) {
   try {
-    LoadStageSet(Startup.AppDir, Themes.ThemeList[0].FileName, Themes.StageSet);
-  } catch (const std::exception&) {
-    Frame.ScreenState = ScreenTitle;  // listed at start-up but gone since
-    return;
+    LoadStageSet(Startup.AppDir, Themes.ThemeList[theme].FileName, into);
+    return true;
+  } catch (const EThemeError& e) {
+    // Listed at start-up but unreadable now: the player stays where they were.
+    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    return false;
   }
-  Themes.CurrentTheme = 0;
-  Flow.CurrentStage = 0;
-  Flow.Lives = 3;
-  Play.Tech.TechStock.fill(1);  // a new game starts with one of each tech
-  BeginStage();
-  SelectBgm();
-  Frame.ScreenFrame = 0;
-  Frame.ScreenState = ScreenServe;
 }
 
-// The stage select. Until it arrives: back to the theme select.
-void TForm1::StageSelectScreen() {
-  Frame.ScreenState = ScreenThemeSelect;
+// Stands in for the game flow's ResetGame until it arrives: the score, time and spare balls of
+// a fresh game, one of each tech, and no tech running.
+void TForm1::ResetNewGame() {
+  ScoreState& score = Play.Score;
+  score.Score = 0;
+  score.ElapsedMs = 0;
+  score.TimeAtStart = 0;
+  score.TimeStepPhase = 0;
+  Play.Field.BlocksBroken = 0;
+  Flow.Lives = 3;
+  Techs& tech = Play.Tech;
+  if (Flow.GameMode == Normal || Flow.GameMode == StageSelect) tech.TechStock.fill(1);
+  tech.TechGauge.fill(0);
+  tech.GuideTimer = 0;
+  tech.RedBallTimer = 0;
+  tech.WideBarTimer = 0;
+  tech.ShotTimer = 0;
+  tech.DoubleGaugeTimer = 0;
+  tech.SelectedTech = 0;
+  Play.Balls.BallPower = 1;
+  tech.GaugeRate = 1;
+  tech.ShotInterval = 25;
+  Play.Bar.BarHalfWidth = 2;
+}
+
+// A theme row clicked. A theme whose file cannot be read changes nothing but the log.
+bool TForm1::ChooseTheme(int32_t theme) {
+  PlaySE(seChoice, Input.MousePos.x);
+  StageSetRecord stageSet;
+  if (Flow.GameMode != ViewRecords && !ReadThemeStageSet(theme, stageSet)) return false;
+
+  Themes.CurrentTheme = theme;
+  LoadRecords(Startup.AppDir, Themes.ThemeList[theme].FileName, Records);
+  switch (Flow.GameMode) {
+    case ViewRecords:
+      // The record view is still to come: for now its records are read and the player is
+      // back on the title, as "Back" would take them.
+      Frame.ScreenState = ScreenTitle;
+      Flow.GameMode = NoGame;
+      Frame.ScreenFrame = 0;
+      PlayMidi("");
+      break;
+    case Normal:
+      Frame.ScreenFrame = 0;
+      Frame.ScreenState = ScreenStageStart;
+      Themes.StageSet = stageSet;
+      Flow.CurrentStage = 0;
+      Flow.GameBest = GameResult{};
+      LayoutStage(Play, Themes.StageSet.Stages(0), 0);
+      ResetPlay(Play);
+      ResetNewGame();
+      Play.Bar.LastMouseX = Input.MousePos.x;  // the bar stays put when play begins
+      SelectBgm();
+      SelectBackWall();
+      break;
+    case StageSelect:
+      Frame.ScreenState = ScreenStageSelect;
+      Frame.ScreenFrame = 0;
+      Flow.CurrentStage = 0;
+      Themes.StageSet = stageSet;
+      LayoutStage(Play, Themes.StageSet.Stages(0), 0);
+      SelectBackWall();
+      PlayMidi("select.mid");
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TForm1::ThemeSelectScreen() {
+  const int32_t lastPage = Themes.LastThemeIndex / kThemesPerPage;  // 0 with no theme listed
+  // A page left over from another screen's use of the frame counter opens the first page.
+  if (Frame.ScreenFrame < 0 || Frame.ScreenFrame > lastPage) Frame.ScreenFrame = 0;
+  const int32_t page = Frame.ScreenFrame;
+
+  DrawMenuBackdrop();
+  draw::DrawText(Kit, "- Select Theme  -", 1, 1, 255);
+  draw::DrawShadowBox(Kit, 1, 4, 39, 27);
+  draw::DrawText(Kit, "Prev", 10, 28, 255);
+  draw::DrawText(Kit, "Next", 18, 28, 255);
+  draw::DrawText(Kit, "Back", 2, 28, 255);
+  draw::DrawText(Kit, "[Theme/Included]", 2, 5, 255);
+  draw::DrawText(Kit, "[Creater]", 22, 5, 255);
+  draw::DrawTextRight(Kit, std::to_string(page + 1) + "/" + std::to_string(lastPage + 1), 39, 1,
+                      255);
+
+  for (int32_t i = 0; i < kThemesPerPage; ++i) {
+    const int32_t t = kThemesPerPage * page + i;
+    if (t > Themes.LastThemeIndex) break;
+    const ThemeRow& row = Themes.ThemeList[t];
+    if (row.FileName.empty()) continue;
+    draw::DrawText(Kit, row.ThemeName + "/" + std::to_string(row.LastStage + 1), 2, 2 * i + 7, 255);
+    draw::DrawText(Kit, row.CreatorName, 22, 2 * i + 7, 255);
+  }
+
+  for (int32_t i = 0; i < kThemesPerPage; ++i) {
+    const int32_t t = kThemesPerPage * page + i;
+    if (t > Themes.LastThemeIndex) break;
+    if (!MenuItemHit(16, 16 * i + 56, 288, 8) || !MenuClick()) continue;
+    if (ChooseTheme(t)) return;
+    break;  // unreadable: the screen goes on as it was
+  }
+
+  bool back = false;
+  if (MenuItemHit(16, 224, 32, 8)) {
+    ShowHelp("タイトルに戻る。", 2, 26);
+    back = MenuClick();
+  }
+  if (Input.EscapeRequested) {
+    Input.EscapeRequested = false;
+    back = true;
+  }
+  if (back) {
+    PlaySE(seBack, Input.MousePos.x);
+    Frame.ScreenState = ScreenTitle;
+    Flow.GameMode = NoGame;
+    Frame.ScreenFrame = 0;
+    PlayMidi("");
+  }
+
+  if (MenuItemHit(80, 224, 32, 8)) {
+    ShowHelp("前のページへ戻る", 10, 26);
+    if (MenuClick()) {
+      PlaySE(seChoice, Input.MousePos.x);
+      Frame.ScreenFrame = page <= 0 ? lastPage : page - 1;
+    }
+  }
+  if (MenuItemHit(144, 224, 32, 8)) {
+    ShowHelp("次のページへ進む", 18, 26);
+    if (MenuClick()) {
+      PlaySE(seChoice, Input.MousePos.x);
+      Frame.ScreenFrame = page >= lastPage ? 0 : page + 1;
+    }
+  }
+  DrawPointer();
 }
 
 }  // namespace pelmora

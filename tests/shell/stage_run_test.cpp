@@ -27,8 +27,13 @@ class StageRunTest : public GameRig {
     TForm1& form = Start();
     form.Random.RandSeed = 1234;
     system_->PushMouseMove(120, 114);
-    Click(120, 114);  // "Normal Game" on the title, then the first theme
-    EXPECT_FALSE(app_->Idle());
+    Click(120, 114);  // "Normal Game" on the title
+    EXPECT_EQ(form.Frame.ScreenState, ScreenThemeSelect);
+    system_->PushMouseMove(120, 60);
+    Click(120, 60);  // the first theme's row
+    // The stage start fades the stage in, then the ball waits on the bar.
+    for (int32_t frame = 0; frame < 200 && form.Frame.ScreenState != ScreenServe; ++frame)
+      EXPECT_FALSE(app_->Idle());
     EXPECT_EQ(form.Frame.ScreenState, ScreenServe);
     const int32_t blocks = form.Play.Field.BlocksLeft;
     const int32_t brokenBefore = form.Play.Field.BlocksBroken;
