@@ -124,6 +124,13 @@ class TForm1 : public platform::Form, public GameHost {
   void AllClearScreen();
   void ToTitleScreen();
 
+  // The reset of a new game and of a continue: score, time, spare balls and techs afresh; the
+  // stage, the game's best result and the records stay.
+  void ResetGame();
+  // The current result replaces GameBest when it is better: a higher score, then a shorter
+  // time, then fewer blocks broken.
+  void UpdateGameBest();
+
   // Menu pieces over the form's state (pointer, buttons, pulse, frame rate).
   bool MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h);
   bool MenuClick();
@@ -161,9 +168,15 @@ class TForm1 : public platform::Form, public GameHost {
   void RunScreen();
   void Present();
   std::unique_ptr<display::TVexaSurface> CreateGameSurface(int32_t width, int32_t height);
-  // Until the game's flow screens arrive: the current stage laid out afresh, ball on the bar.
-  void BeginStage();
   GameScreen MakeGameScreen();
+  // The flow screens' frozen field: every drawing step of the play frame, nothing moved.
+  void DrawPlayField();
+  // The blinking titles' alpha from ScreenFrame, which then advances through 0..63.
+  uint8_t NextBlinkAlpha();
+  // What ends a play frame: a lost main ball, a cleared stage, a pause.
+  void CheckEndOfPlay();
+  // The index of the current theme's last stage.
+  int32_t LastStageOfTheme() const;
   PlayTuning Tuning() const;
   void LoadSoundEffects();
   void FreeSoundEffects();

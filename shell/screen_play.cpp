@@ -1,23 +1,41 @@
-// The serve and play screens. Until the flow screens arrive, a lost ball or a cleared stage
-// starts the stage again and Escape goes back to the title.
-#include <cmath>
-#include <exception>
-#include <string>
+// The serve and play screens, the checks that end a play frame, and the frozen field the flow
+// screens show behind their panels.
+#include <algorithm>
 
 #include "display/vexa_gen_surface.h"
 #include "display/vexa_surface.h"
-#include "game/ball_collision.h"
 #include "game/balls.h"
-#include "game/block_grid.h"
 #include "game/game_screen.h"
-#include "game/pieces.h"
 #include "game/play_frame.h"
 #include "game/rounding.h"
 #include "game/tech_use.h"
-#include "platform/app/application.h"
 #include "shell/main.h"
 
 namespace pelmora {
+
+namespace {
+
+// The records of a stage are kept for stages 0..15.
+int32_t RecordIndex(int32_t stage) {
+  return std::clamp(stage, 0, kStageRecords - 1);
+}
+
+// A stage-select result beats the stage's best score with a higher score, then a shorter
+// time, then a longer hit chain.
+bool BeatsScoreRecord(const ScoreState& s, const StageRecord& record) {
+  if (s.Score != record.Score) return s.Score > record.Score;
+  if (s.ElapsedMs != record.TimeMs) return s.ElapsedMs < record.TimeMs;
+  return s.MaxHit > record.MaxHit;
+}
+
+// ... and the stage's best time with a shorter time, then a higher score, then a longer chain.
+bool BeatsTimeRecord(const ScoreState& s, const StageRecord& record) {
+  if (s.ElapsedMs != record.TimeMs) return s.ElapsedMs < record.TimeMs;
+  if (s.Score != record.Score) return s.Score > record.Score;
+  return s.MaxHit > record.MaxHit;
+}
+
+}  // namespace
 
 PlayTuning TForm1::Tuning() const {
   PlayTuning tuning;
@@ -28,18 +46,17 @@ PlayTuning TForm1::Tuning() const {
   return tuning;
 }
 
-void TForm1::BeginStage() {
-  LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-  ResetPlay(Play);
-  Play.Bar.LastMouseX = Input.MousePos.x;
-  SelectBackWall();
+int32_t TForm1::LastStageOfTheme() const {
+  if (Themes.CurrentTheme >= 0 && Themes.CurrentTheme <= Themes.LastThemeIndex)
+    return Themes.ThemeList[Themes.CurrentTheme].LastStage;
+  return Themes.StageSet.LastStage();
 }
 
 void TForm1::ServeScreen() {
   Frame.ScreenFrame = (Frame.ScreenFrame + 1) % 256;
   MoveBarAndBalls(Play, Tuning(), *this, Input.MousePos);
   Ball& ball = Play.Balls.Balls[0];
-  ball.X = Play.Bar.BarX + 200;
+  ball.X = Play.Bar.BarX + 200;  // rides on the bar, 2 pixels right of its reference point
   GameScreen screen = MakeGameScreen();
   DrawBackWall(screen);
   DrawBallShadow(screen);
@@ -59,25 +76,52 @@ void TForm1::ServeScreen() {
   }
   CycleSelectedTech(Play, Input, *this);
   if (Input.EscapeRequested) {
+    Frame.ScreenState = ScreenPause;
     Input.EscapeRequested = false;
-    PlaySE(seBack, Input.MousePos.x);
-    Frame.ScreenState = ScreenToTitle;
+    Frame.PauseReturnScreen = ScreenServe;
+    PlaySE(sePause, Input.MousePos.x);
+    Frame.ScreenFrame = 0;
   }
 }
 
 void TForm1::PlayScreen() {
   GameScreen screen = MakeGameScreen();
   PlayFrame(Play, Tuning(), Input, *this, screen, Flow.GameMode, Frame.ScreenFrame);
-  // For now a lost ball or a cleared stage simply starts the stage again.
-  if (Play.Balls.Balls[0].Y >= 23000 || Play.Field.BlocksLeft == 0) {
-    BeginStage();
+  CheckEndOfPlay();
+}
+
+// All three checks run every frame; when more than one applies the last one wins, so a stage
+// cleared in the frame the ball is lost still costs the ball but goes on to the stage clear.
+void TForm1::CheckEndOfPlay() {
+  if (Play.Balls.Balls[0].Y >= kLossY) {
+    if (Flow.Lives > 0) {
+      Flow.Lives -= 1;
+      Frame.ScreenState = ScreenMiss;
+    } else {
+      Frame.ScreenState = ScreenRetry;
+    }
     Frame.ScreenFrame = 0;
-    Frame.ScreenState = ScreenServe;
+  }
+  if (Play.Field.BlocksLeft == 0) {
+    PlaySE(seStageClear, 160);
+    if (Flow.GameMode == Normal && Flow.CurrentStage >= LastStageOfTheme()) {
+      Frame.ScreenState = ScreenAllClear;
+    } else {
+      if (Flow.GameMode == StageSelect) {
+        const int32_t stage = RecordIndex(Flow.CurrentStage);
+        StageEnd.NewScoreRecord = BeatsScoreRecord(Play.Score, Records.StageScoreTable[stage]);
+        StageEnd.NewTimeRecord = BeatsTimeRecord(Play.Score, Records.StageTimeTable[stage]);
+      }
+      Frame.ScreenState = ScreenStageClear;
+    }
+    Frame.ScreenFrame = 0;
   }
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;
-    PlaySE(seBack, Input.MousePos.x);
-    Frame.ScreenState = ScreenToTitle;
+    Frame.ScreenState = ScreenPause;
+    Frame.PauseReturnScreen = ScreenPlay;
+    PlaySE(sePause, Input.MousePos.x);
+    Frame.ScreenFrame = 0;
   }
 }
 
@@ -94,7 +138,22 @@ GameScreen TForm1::MakeGameScreen() {
   screen.Panel.GameMode = Flow.GameMode;
   screen.Panel.Lives = Flow.Lives;
   screen.Panel.CurrentStage = Flow.CurrentStage;
+  screen.Panel.NormalBestScore = Records.NormalTable[0].Score;
+  const int32_t stage = RecordIndex(Flow.CurrentStage);
+  screen.Panel.StageBestScore = Records.StageScoreTable[stage].Score;
+  screen.Panel.StageBestTimeMs = Records.StageTimeTable[stage].TimeMs;
   return screen;
+}
+
+void TForm1::DrawPlayField() {
+  GameScreen screen = MakeGameScreen();
+  DrawGameScreen(screen);
+}
+
+uint8_t TForm1::NextBlinkAlpha() {
+  const int32_t f = std::clamp(Frame.ScreenFrame, 0, 63);
+  Frame.ScreenFrame = f >= 63 ? 0 : f + 1;
+  return static_cast<uint8_t>(f < 32 ? 254 - 8 * f : 8 * f - 250);
 }
 
 }  // namespace pelmora

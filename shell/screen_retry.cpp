@@ -1,0 +1,55 @@
+// The retry question after the last spare ball is lost, and after every stage-select stage:
+// "Yes" plays the stage again from a fresh reset, "No" ends the game.
+#include "game/balls.h"
+#include "game/block_grid.h"
+#include "shell/main.h"
+
+namespace pelmora {
+
+void TForm1::RetryScreen() {
+  DrawPlayField();
+  draw::DrawShadowBox(Kit, 9, 19, 19, 24);
+  draw::DrawText(Kit, "Retry?", 11, 20, 255);
+  draw::DrawText(Kit, "Yes", 10, 22, 255);
+  draw::DrawText(Kit, "No", 15, 22, 255);
+
+  if (MenuItemHit(80, 176, 24, 8)) {
+    ShowHelp("続ける", 10, 20);
+    if (MenuClick()) {
+      // A continue: the same stage from its full layout, the best attempt so far kept. The
+      // stage music goes on.
+      if (Flow.GameMode == Normal) UpdateGameBest();
+      PlaySE(seEnter, Input.MousePos.x);
+      Frame.ScreenState = ScreenStageStart;
+      ResetGame();
+      ResetPlay(Play);
+      LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
+    }
+  }
+  if (MenuItemHit(120, 176, 24, 8)) {
+    ShowHelp("やめる", 15, 20);
+    if (MenuClick()) {
+      if (Flow.GameMode == Normal) {
+        UpdateGameBest();
+        if (RanksBefore(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {
+          // A best result that ranks in the theme's ten goes on to the name entry, its cursor
+          // on the first character, with the name entry's music. The name entry is not there
+          // yet: until it is, such a game ends at the title too.
+          Frame.ScreenState = ScreenToTitle;
+          PlayMidi("");
+        } else {
+          Frame.ScreenState = ScreenToTitle;
+          PlayMidi("");  // the music stops
+        }
+      } else if (Flow.GameMode == StageSelect) {
+        Frame.ScreenState = ScreenStageSelect;
+        LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
+        PlayMidi("select.mid");
+      }
+      PlaySE(seBack, Input.MousePos.x);
+    }
+  }
+  DrawPointer();
+}
+
+}  // namespace pelmora
