@@ -123,6 +123,7 @@ class TForm1 : public platform::Form, public GameHost {
   void TimeBonusScreen();
   void AllClearScreen();
   void ToTitleScreen();
+  void OptionScreen();
 
   // The reset of a new game and of a continue: score, time, spare balls and techs afresh; the
   // stage, the game's best result and the records stay.
@@ -183,12 +184,10 @@ class TForm1 : public platform::Form, public GameHost {
   void ShowLoadingLabel();
   void TakeScreenshot();
   // The theme and stage select: a theme's stage set read into `into` (false, with a log line,
-  // when its file cannot be read), a theme chosen, the stage select's theme switch, and the
-  // reset of a new game as the select screens start one.
+  // when its file cannot be read), a theme chosen, and the stage select's theme switch.
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
   bool ChooseTheme(int32_t theme);
   void SwitchStageSelectTheme(int32_t theme);
-  void ResetNewGame();
 
   std::unique_ptr<display::TVexa> vexa1_;
   std::unique_ptr<display::TVexaSurface> SpriteSheet_;

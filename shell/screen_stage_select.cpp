@@ -105,9 +105,8 @@ void TForm1::StageSelectScreen() {
       PlaySE(seEnter, Input.MousePos.x);
       Frame.ScreenFrame = 0;
       Frame.ScreenState = ScreenStageStart;
-      ResetNewGame();
+      ResetGame();
       ResetPlay(Play);
-      Play.Bar.LastMouseX = Input.MousePos.x;  // the bar stays put when play begins
       SelectBgm();
       SelectBackWall();
     }

@@ -28,31 +28,6 @@ bool TForm1::ReadThemeStageSet(int32_t theme, StageSetRecord& into) {
   }
 }
 
-// Stands in for the game flow's ResetGame until it arrives: the score, time and spare balls of
-// a fresh game, one of each tech, and no tech running.
-void TForm1::ResetNewGame() {
-  ScoreState& score = Play.Score;
-  score.Score = 0;
-  score.ElapsedMs = 0;
-  score.TimeAtStart = 0;
-  score.TimeStepPhase = 0;
-  Play.Field.BlocksBroken = 0;
-  Flow.Lives = 3;
-  Techs& tech = Play.Tech;
-  if (Flow.GameMode == Normal || Flow.GameMode == StageSelect) tech.TechStock.fill(1);
-  tech.TechGauge.fill(0);
-  tech.GuideTimer = 0;
-  tech.RedBallTimer = 0;
-  tech.WideBarTimer = 0;
-  tech.ShotTimer = 0;
-  tech.DoubleGaugeTimer = 0;
-  tech.SelectedTech = 0;
-  Play.Balls.BallPower = 1;
-  tech.GaugeRate = 1;
-  tech.ShotInterval = 25;
-  Play.Bar.BarHalfWidth = 2;
-}
-
 // A theme row clicked. A theme whose file cannot be read changes nothing but the log.
 bool TForm1::ChooseTheme(int32_t theme) {
   PlaySE(seChoice, Input.MousePos.x);
@@ -78,8 +53,7 @@ bool TForm1::ChooseTheme(int32_t theme) {
       Flow.GameBest = GameResult{};
       LayoutStage(Play, Themes.StageSet.Stages(0), 0);
       ResetPlay(Play);
-      ResetNewGame();
-      Play.Bar.LastMouseX = Input.MousePos.x;  // the bar stays put when play begins
+      ResetGame();
       SelectBgm();
       SelectBackWall();
       break;
