@@ -11,7 +11,7 @@ namespace {
 
 using ScreenHandler = void (TForm1::*)();
 
-// The name entry, option and record view screens are still to come: null until then.
+// The name entry and record view screens are still to come: null until then.
 constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   std::array<ScreenHandler, ScreenServe + 1> table{};
   table[ScreenTimeBonus] = &TForm1::TimeBonusScreen;
@@ -25,6 +25,7 @@ constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   table[ScreenAllClear] = &TForm1::AllClearScreen;
   table[ScreenPause] = &TForm1::PauseScreen;
   table[ScreenMiss] = &TForm1::MissScreen;
+  table[ScreenOption] = &TForm1::OptionScreen;
   table[ScreenToTitle] = &TForm1::ToTitleScreen;
   table[ScreenServe] = &TForm1::ServeScreen;
   return table;
