@@ -1,7 +1,6 @@
 // The moving things of the field: balls, the bar and the shots.
 #include <algorithm>
 
-#include "blend/AlphaLib16.h"
 #include "display/vexa_gen_surface.h"
 #include "game/game_screen.h"
 #include "game/game_screen_copies.h"
@@ -10,7 +9,6 @@ namespace pelmora {
 namespace {
 
 using screen::IsBlend;
-using screen::KeyedCopy;
 
 // The red-ball look ends 45 frames before the tech's power does; the guide mark likewise.
 constexpr int32_t kTechLookEnds = 45;
@@ -26,20 +24,21 @@ constexpr int32_t kGuideMark = 5;
 
 // One ball; with the red ball running, its afterimages along its trail, one more for every
 // two steps of power.
-void DrawBall(draw::DrawKit& kit, const PlayState& play, int32_t i, const BallLooks& looks) {
+void DrawBall(screen::Canvas& canvas, const draw::DrawKit& kit, const PlayState& play, int32_t i,
+              const BallLooks& looks) {
   const Ball& ball = play.Balls.Balls[i];
   const int32_t bx = PixelOf(ball.X), by = PixelOf(ball.Y);
   if (play.Tech.RedBallTimer <= kTechLookEnds) {
-    KeyedCopy(kit, bx, by, kit.Rects.BallRects[looks.plain]);
+    canvas.Keyed(bx, by, kit.Rects.BallRects[looks.plain]);
     return;
   }
   const video::Rect& red = kit.Rects.BallRects[looks.red];
-  KeyedCopy(kit, bx, by, red);
+  canvas.Keyed(bx, by, red);
   const auto& trail = play.Balls.BallTrail[i];
   const int32_t last = std::min(play.Balls.BallPower / 2, kTrailLength - 1);
   for (int32_t k = 0; k <= last; ++k) {
-    draw::DrawSprite(kit, trail[k].x, trail[k].y, static_cast<uint8_t>(200 - 40 * k),
-                     kit.VisualEffect, red, draw::kModeAdd, true, true);
+    canvas.Sprite(trail[k].x, trail[k].y, static_cast<uint8_t>(200 - 40 * k), kit.VisualEffect, red,
+                  draw::kModeAdd, true, true);
   }
 }
 
@@ -58,12 +57,13 @@ void ForEachBarPiece(const draw::DrawKit& kit, int32_t x, int32_t c, int32_t hal
 void DrawBallsAndBar(GameScreen& Screen) {
   draw::DrawKit& kit = Screen.Kit;
   const PlayState& play = Screen.Play;
-  DrawBall(kit, play, 0, kMainBall);
+  screen::Canvas canvas(kit);
+  DrawBall(canvas, kit, play, 0, kMainBall);
   if (play.Tech.GuideTimer > kTechLookEnds) {
     const Ball& ball = play.Balls.Balls[0];
-    KeyedCopy(kit, PixelOf(ball.X), PixelOf(ball.Y), kit.Rects.BallRects[kGuideMark]);
+    canvas.Keyed(PixelOf(ball.X), PixelOf(ball.Y), kit.Rects.BallRects[kGuideMark]);
   }
-  for (int32_t i = 1; i < kBallCount; ++i) DrawBall(kit, play, i, kExtraBall);
+  for (int32_t i = 1; i < kBallCount; ++i) DrawBall(canvas, kit, play, i, kExtraBall);
 
   // During the wide bar's last frames its ends jump between the normal and the wide place
   // every two frames; the middle pieces always follow the half width.
@@ -76,8 +76,9 @@ void DrawBallsAndBar(GameScreen& Screen) {
   if (kit.Shadow) {
     const video::Rect shadow{x - c + 4, y + 4, x + c + 12, y + 8};
     if (IsBlend(kit)) {
-      kit.Blender->BlendFill(*kit.WorkScreen, shadow, 0, draw::kModeAverage);
+      canvas.BlendFill(shadow, 0, draw::kModeAverage);
     } else if (kit.VisualEffect == draw::kVisualEffectNormal) {
+      canvas.Release();
       kit.WorkScreen->Fill(shadow, screen::BlackPixel(kit));
     }
   }
@@ -86,22 +87,21 @@ void DrawBallsAndBar(GameScreen& Screen) {
       const PixelPoint& at = bar.BarTrail[k];
       const auto alpha = static_cast<uint8_t>(150 - 30 * k);
       ForEachBarPiece(kit, at.x, c, bar.BarHalfWidth, [&](int32_t px, const video::Rect& src) {
-        draw::DrawSprite(kit, px, at.y, alpha, draw::kVisualEffectBlend, src, draw::kModeAdd, true,
-                         true);
+        canvas.Sprite(px, at.y, alpha, draw::kVisualEffectBlend, src, draw::kModeAdd, true, true);
       });
     }
   }
   ForEachBarPiece(kit, x, c, bar.BarHalfWidth,
-                  [&](int32_t px, const video::Rect& src) { KeyedCopy(kit, px, y, src); });
+                  [&](int32_t px, const video::Rect& src) { canvas.Keyed(px, y, src); });
 }
 
 void DrawShots(GameScreen& Screen) {
   draw::DrawKit& kit = Screen.Kit;
   static constexpr video::Rect kShot{152, 24, 154, 32};
+  screen::Canvas canvas(kit);
   for (const Shot& shot : Screen.Play.Tech.Shots) {
     if (shot.y == 240) continue;
-    draw::DrawSprite(kit, shot.x, shot.y, 128, kit.VisualEffect, kShot, draw::kModeAdd, true,
-                     false);
+    canvas.Sprite(shot.x, shot.y, 128, kit.VisualEffect, kShot, draw::kModeAdd, true, false);
   }
 }
 

@@ -3,10 +3,10 @@
 // beside the bar and the hit display.
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 #include "blend/AlphaLib16.h"
 #include "display/vexa_gen_surface.h"
+#include "draw/cell_grid.h"
 #include "game/game_screen.h"
 #include "game/game_screen_copies.h"
 
@@ -14,7 +14,6 @@ namespace pelmora {
 namespace {
 
 using screen::IsBlend;
-using screen::KeyedCopy;
 
 // num / den rounded to the nearest integer, halves to the even one, exactly (den > 0).
 int32_t NearestRatio(int64_t num, int64_t den) {
@@ -34,7 +33,8 @@ bool InGrid(int32_t x, int32_t y) {
 
 // The broken block flies apart in eight 4x4 fragments of its face: they spread sideways and
 // up and down, drift with the speed of what hit it and fall.
-void DrawFragments(draw::DrawKit& kit, const Piece& piece, int32_t px, int32_t py) {
+void DrawFragments(screen::Canvas& canvas, const draw::DrawKit& kit, const Piece& piece, int32_t px,
+                   int32_t py) {
   const int32_t t = piece.Timer;
   const int32_t s = t / 4, h = s / 2;
   const int32_t dx = NearestRatio(int64_t{s} * piece.VX, 100);
@@ -52,8 +52,61 @@ void DrawFragments(draw::DrawKit& kit, const Piece& piece, int32_t px, int32_t p
                             face.top + 4 * half + 4};
       const int32_t x = px + 4 * j + dx + spread[j];
       const int32_t y = half == 0 ? py + dy - rise[j] : py + 4 + dy + rise[j];
-      draw::DrawSprite(kit, x, y, alpha, kit.VisualEffect, src, draw::kModeAdd, visible, true);
+      canvas.Sprite(x, y, alpha, kit.VisualEffect, src, draw::kModeAdd, visible, true);
     }
+  }
+}
+
+// What is left of a broken block at its age: fragments for 30 frames, and for 10 frames the
+// burst of an overkill over the block and the hit frame where the ball was. The cell keeps
+// the hits it fell to: negative after an overkill, -100 after a blast, which shows no frames.
+void DrawBreak(screen::Canvas& canvas, const draw::DrawKit& kit, const BlockGrid& grid,
+               const Piece& piece) {
+  const int32_t t = piece.Timer;
+  const int32_t px = 16 + 16 * piece.CellX, py = 16 + 8 * piece.CellY;
+  if (t < 31 && screen::HasFace(piece.Kind)) DrawFragments(canvas, kit, piece, px, py);
+  if (t >= 11) return;
+  const bool visible = kit.VisualEffect != draw::kVisualEffectNone;
+  const int32_t hits = grid.At(piece.CellX, piece.CellY).Hits;
+  if (hits >= -50 && hits < 0) {
+    canvas.Sprite(px, py - 4, 128, kit.VisualEffect, kit.Rects.EffectRectsHigh[t], draw::kModeAdd,
+                  visible, false);
+  }
+  if (hits > -50) {
+    canvas.Sprite(piece.EffectX, piece.EffectY, 128, kit.VisualEffect, kit.Rects.EffectRectsLow[t],
+                  draw::kModeAdd, visible, false);
+  }
+}
+
+// The points of a piece, right to left from the block's right edge.
+void DrawPieceScoreOn(screen::Canvas& canvas, const draw::DrawKit& kit, const Piece& piece) {
+  if (piece.Points < 0) return;
+  const int32_t t = piece.Timer;
+  // From frame 52 on the digits sink into the block's top edge, gone by frame 60.
+  const int32_t sunk = std::max(t - 52, 0);
+  const int32_t rows = 8 - sunk;
+  if (rows <= 0) return;
+  const int32_t y = 8 + 8 * piece.CellY + sunk;
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, piece.Points).ptr;
+  int32_t x = 32 + 16 * piece.CellX;
+  for (const char* d = end; d != digits;) {
+    x -= 4;
+    const video::Rect& digit = kit.Rects.SmallDigitRects[*--d - '0'];
+    canvas.Keyed(x, y, {digit.left, digit.top, digit.right, digit.top + rows});
+  }
+}
+
+// A gauge value in 4x5 digits, right to left from x 96.
+void DrawGaugeNumberOn(screen::Canvas& canvas, int32_t value) {
+  if (value < 0) return;
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  int32_t x = 96;
+  for (const char* d = end; d != digits;) {
+    x -= 4;
+    const int32_t n = *--d - '0';
+    canvas.Keyed(x, 47, {88 + 4 * n, 88, 92 + 4 * n, 93});
   }
 }
 
@@ -61,26 +114,12 @@ void DrawPieces(GameScreen& screen) {
   draw::DrawKit& kit = screen.Kit;
   const BlockGrid& grid = screen.Play.Field.Grid;
   const int32_t last = std::clamp(screen.DrawNum, 0, kPieceSlots - 1);
-  const bool hitEffects = kit.VisualEffect != draw::kVisualEffectNone;
+  screen::Canvas canvas(kit);
   for (int32_t slot = 0; slot <= last; ++slot) {
     const Piece& piece = screen.Play.Score.Pieces[slot];
-    const int32_t t = piece.Timer;
-    if (t <= 0 || !InGrid(piece.CellX, piece.CellY)) continue;
-    const int32_t px = 16 + 16 * piece.CellX, py = 16 + 8 * piece.CellY;
-    if (t < 31 && screen::HasFace(piece.Kind)) DrawFragments(kit, piece, px, py);
-    if (t < 11) {
-      // The cell keeps the hits it fell to: negative after an overkill, -100 after a blast.
-      const int32_t hits = grid.At(piece.CellX, piece.CellY).Hits;
-      if (hits >= -50 && hits < 0) {
-        draw::DrawSprite(kit, px, py - 4, 128, kit.VisualEffect, kit.Rects.EffectRectsHigh[t],
-                         draw::kModeAdd, hitEffects, false);
-      }
-      if (hits > -50) {
-        draw::DrawSprite(kit, piece.EffectX, piece.EffectY, 128, kit.VisualEffect,
-                         kit.Rects.EffectRectsLow[t], draw::kModeAdd, hitEffects, false);
-      }
-    }
-    if (screen.DrawScore) DrawPieceScore(screen, piece);
+    if (piece.Timer <= 0 || !InGrid(piece.CellX, piece.CellY)) continue;
+    DrawBreak(canvas, kit, grid, piece);
+    if (screen.DrawScore) DrawPieceScoreOn(canvas, kit, piece);
   }
 }
 
@@ -95,6 +134,7 @@ void DrawGotTech(GameScreen& screen) {
     return;
   }
   g += 1;
+  screen::Canvas canvas(kit);
   const int32_t index = tech.GotTechIndex;
   if (index >= 0 && index < kTechCount) {
     const video::Rect& icon = kit.Rects.TechIconRects[index];
@@ -104,10 +144,18 @@ void DrawGotTech(GameScreen& screen) {
       kit.WorkScreen->Blt(kit.SpriteSheet, {104 - z, 152 - z, 120 + z, 168 + z}, icon,
                           video::kBltWait | video::kBltKeySrc, kit.BltFx);
     } else {
-      KeyedCopy(kit, 104, 152, icon);
+      canvas.Keyed(104, 152, icon);
     }
   }
-  draw::DrawText(kit, "You Got Tech !", 7, 22, static_cast<uint8_t>(255 - 3 * g));
+  // The text as DrawText draws it, its letters added onto the field with its strength.
+  static constexpr char kText[] = "You Got Tech !";
+  const auto alpha = static_cast<uint8_t>(255 - 3 * g);
+  for (size_t i = 0; i + 1 < sizeof kText; ++i) {
+    const auto c = static_cast<unsigned char>(kText[i]);
+    if (c < 32 || c > 127) continue;
+    canvas.Sprite(draw::CellPixel(7 + static_cast<int64_t>(i)), draw::CellPixel(22), alpha,
+                  kit.VisualEffect, kit.Rects.FontRects[c - 32], draw::kModeAdd, true, true);
+  }
 }
 
 // The tech a click would use, 4 pixels right of the bar, for 179 frames after it was chosen
@@ -123,8 +171,8 @@ void DrawSelectedTech(GameScreen& screen) {
   }
   s += 1;
   const BarState& bar = screen.Play.Bar;
-  KeyedCopy(kit, PixelOf(bar.BarX) + 8 * bar.BarHalfWidth + 12, 220,
-            kit.Rects.TechIconRects[selected]);
+  screen::KeyedCopy(kit, PixelOf(bar.BarX) + 8 * bar.BarHalfWidth + 12, 220,
+                    kit.Rects.TechIconRects[selected]);
 }
 
 // The chain count while a chain runs, with the gauge the last break fed and, under the
@@ -139,50 +187,30 @@ void DrawHitDisplay(GameScreen& screen) {
                           draw::kModeAverage);
   }
   draw::DrawNumber(kit, play.Score.HitCount, 8, 6, static_cast<float>(40 - hitTimer) / 20.0f);
-  KeyedCopy(kit, 64, 56, {40, 64, 72, 72});  // "HITS"
+  screen::Canvas canvas(kit);
+  canvas.Keyed(64, 56, {40, 64, 72, 72});  // "HITS"
   const int32_t g = play.Score.LastGaugeIndex;
   if (g < 0 || g >= kTechCount) return;
   const int32_t gauge = play.Tech.TechGauge[g];
-  DrawGaugeNumber(screen, gauge);
-  KeyedCopy(kit, 68, 50, {108, 76, 128, 77});
-  if (gauge > 0) KeyedCopy(kit, 68, 47, {108, 48 + 4 * g, 108 + std::min(gauge, 20), 52 + 4 * g});
+  DrawGaugeNumberOn(canvas, gauge);
+  canvas.Keyed(68, 50, {108, 76, 128, 77});
+  if (gauge > 0) canvas.Keyed(68, 47, {108, 48 + 4 * g, 108 + std::min(gauge, 20), 52 + 4 * g});
   if (play.Tech.DoubleGaugeHit == 1) {
     const int32_t f = screen.ScreenFrame & 1;
-    KeyedCopy(kit, 272, 120 + 16 * g, {48 * f, 72, 48 * f + 48, 80});
+    canvas.Keyed(272, 120 + 16 * g, {48 * f, 72, 48 * f + 48, 80});
   }
 }
 
 }  // namespace
 
 void DrawPieceScore(GameScreen& Screen, const Piece& piece) {
-  if (piece.Points < 0) return;
-  draw::DrawKit& kit = Screen.Kit;
-  const int32_t t = piece.Timer;
-  // From frame 52 on the digits sink into the block's top edge, gone by frame 60.
-  const int32_t sunk = std::max(t - 52, 0);
-  const int32_t rows = 8 - sunk;
-  if (rows <= 0) return;
-  const int32_t y = 8 + 8 * piece.CellY + sunk;
-  char digits[12];
-  const char* end = std::to_chars(digits, digits + sizeof digits, piece.Points).ptr;
-  int32_t x = 32 + 16 * piece.CellX;
-  for (const char* d = end; d != digits;) {
-    x -= 4;
-    const video::Rect& digit = kit.Rects.SmallDigitRects[*--d - '0'];
-    KeyedCopy(kit, x, y, {digit.left, digit.top, digit.right, digit.top + rows});
-  }
+  screen::Canvas canvas(Screen.Kit);
+  DrawPieceScoreOn(canvas, Screen.Kit, piece);
 }
 
 void DrawGaugeNumber(GameScreen& Screen, int32_t Value) {
-  if (Value < 0) return;
-  char digits[12];
-  const char* end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
-  int32_t x = 96;
-  for (const char* d = end; d != digits;) {
-    x -= 4;
-    const int32_t n = *--d - '0';
-    KeyedCopy(Screen.Kit, x, 47, {88 + 4 * n, 88, 92 + 4 * n, 93});
-  }
+  screen::Canvas canvas(Screen.Kit);
+  DrawGaugeNumberOn(canvas, Value);
 }
 
 void DrawEffects(GameScreen& Screen) {

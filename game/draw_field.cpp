@@ -1,7 +1,6 @@
 // The still parts of the field: back wall, shadows, blocks and the frame around them.
 #include <cstddef>
 
-#include "blend/AlphaLib16.h"
 #include "display/vexa_gen_surface.h"
 #include "game/game_screen.h"
 #include "game/game_screen_copies.h"
@@ -10,7 +9,6 @@ namespace pelmora {
 namespace {
 
 using screen::IsBlend;
-using screen::KeyedCopy;
 using screen::OpaqueCopy;
 
 constexpr int32_t kFieldLeft = 16;
@@ -25,32 +23,6 @@ constexpr uint8_t kShadowAlpha = 128;
 // The shadows the top and left walls cast on the field.
 constexpr video::Rect kTopWallShadow{16, 16, 208, 20};
 constexpr video::Rect kLeftWallShadow{16, 20, 20, 240};
-
-// Holds the work screen and the sprite sheet locked for the blended shadow pass: source
-// first, then destination; unlocked in the opposite order.
-class LockedPair {
- public:
-  LockedPair(display::TVexaGenSurface& work, display::TVexaGenSurface& sheet)
-      : work_(work), sheet_(sheet) {
-    sheet_.Lock(sheetDesc_);
-    work_.Lock(workDesc_);
-  }
-  ~LockedPair() {
-    work_.Unlock();
-    sheet_.Unlock();
-  }
-  LockedPair(const LockedPair&) = delete;
-  LockedPair& operator=(const LockedPair&) = delete;
-
-  const video::SurfaceDesc& Work() const { return workDesc_; }
-  const video::SurfaceDesc& Sheet() const { return sheetDesc_; }
-
- private:
-  display::TVexaGenSurface& work_;
-  display::TVexaGenSurface& sheet_;
-  video::SurfaceDesc workDesc_;
-  video::SurfaceDesc sheetDesc_;
-};
 
 // A block casts a shadow unless the blocks right of it, below it and below-right of it are
 // all there to cover it. Column 11 always casts one: the wall cells right of it are present
@@ -97,43 +69,48 @@ void DrawBallShadow(GameScreen& Screen) {
                    kit.Shadow && kit.VisualEffect != draw::kVisualEffectNone, false);
 }
 
-void DrawBlockShadows(GameScreen& Screen) {
-  draw::DrawKit& kit = Screen.Kit;
+namespace {
+
+void DrawBlockShadowsOn(GameScreen& screen, screen::Canvas& canvas) {
+  draw::DrawKit& kit = screen.Kit;
   if (!kit.Shadow) return;
-  const BlockGrid& grid = Screen.Play.Field.Grid;
+  const BlockGrid& grid = screen.Play.Field.Grid;
   const video::Rect& face = kit.Rects.BlockRects[0][0];  // the shadow's shape
   if (IsBlend(kit)) {
-    // One lock for up to 192 shadows. A lost surface is left for the display layer to
-    // restore; the frame goes without shadows.
-    if (kit.WorkScreen->IsLost() || kit.SpriteSheet->IsLost()) return;
-    blend::Talpha16& blender = *kit.Blender;
-    const LockedPair locked(*kit.WorkScreen, *kit.SpriteSheet);
-    blender.BlendFillLocked(locked.Work(), kTopWallShadow, 0, draw::kModeAverage);
-    blender.BlendFillLocked(locked.Work(), kLeftWallShadow, 0, draw::kModeAverage);
-    ForEachBlockShadow(grid, [&](int32_t px, int32_t py) {
-      blender.BlendBltLocked(locked.Work(), px, py, locked.Sheet(), face, draw::kModeAverage);
-    });
+    // Up to 192 shadows under the one lock of the canvas.
+    canvas.BlendFill(kTopWallShadow, 0, draw::kModeAverage);
+    canvas.BlendFill(kLeftWallShadow, 0, draw::kModeAverage);
+    ForEachBlockShadow(
+        grid, [&](int32_t px, int32_t py) { canvas.BlendBlt(px, py, face, draw::kModeAverage); });
     return;
   }
+  canvas.Release();
   const uint32_t black = screen::BlackPixel(kit);
   kit.WorkScreen->Fill(kTopWallShadow, black);
   kit.WorkScreen->Fill(kLeftWallShadow, black);
   ForEachBlockShadow(grid, [&](int32_t px, int32_t py) {
-    draw::DrawSprite(kit, px, py, kShadowAlpha, kit.VisualEffect, face, draw::kModeAverage, true,
-                     false);
+    canvas.Sprite(px, py, kShadowAlpha, kit.VisualEffect, face, draw::kModeAverage, true, false);
   });
 }
 
+}  // namespace
+
+void DrawBlockShadows(GameScreen& Screen) {
+  screen::Canvas canvas(Screen.Kit);
+  DrawBlockShadowsOn(Screen, canvas);
+}
+
 void DrawBlocks(GameScreen& Screen) {
-  DrawBlockShadows(Screen);
   draw::DrawKit& kit = Screen.Kit;
+  screen::Canvas canvas(kit);
+  DrawBlockShadowsOn(Screen, canvas);
   const BlockGrid& grid = Screen.Play.Field.Grid;
   for (int32_t y = 0; y < kRows; ++y) {
     for (int32_t x = 0; x < kColumns; ++x) {
       const BlockCell& cell = grid.At(x, y);
       if (!cell.Present || !screen::HasFace(cell.Kind)) continue;
-      OpaqueCopy(kit, kit.SpriteSheet, kFieldLeft + kCellWidth * x, kFieldTop + kCellHeight * y,
-                 kit.Rects.BlockRects[cell.Kind][cell.Flash > 0 ? 1 : 0]);
+      canvas.Opaque(kFieldLeft + kCellWidth * x, kFieldTop + kCellHeight * y,
+                    kit.Rects.BlockRects[cell.Kind][cell.Flash > 0 ? 1 : 0]);
     }
   }
 }
@@ -152,9 +129,10 @@ void DrawFieldFrame(GameScreen& Screen) {
       {{120, 112, 128, 208}, 208, 144},  // right wall, lower
       {{128, 160, 320, 168}, 16, 8},     // top wall
   };
+  screen::Canvas canvas(Screen.Kit);
   for (const FramePiece& piece : kFrame) {
-    draw::DrawSprite(Screen.Kit, piece.x, piece.y, 255, draw::kVisualEffectNormal, piece.source,
-                     draw::kModeAdd, true, false);
+    canvas.Sprite(piece.x, piece.y, 255, draw::kVisualEffectNormal, piece.source, draw::kModeAdd,
+                  true, false);
   }
 }
 
