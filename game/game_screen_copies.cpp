@@ -42,23 +42,33 @@ bool Inside(const video::Rect& r, uint32_t width, uint32_t height) {
 
 // Eight pixels at a time (the compiler's portable vectors: SSE2 on x86-64, NEON on ARM).
 typedef uint16_t Lanes16 __attribute__((vector_size(16)));
+typedef uint16_t Lanes4 __attribute__((vector_size(8)));
 constexpr int32_t kLanes = 8;
+
+// Eight or four pixels: where the source holds the key the destination stays.
+template <typename Lanes>
+void KeyedLanes(const uint8_t* s, uint8_t* d, Lanes keys) {
+  Lanes from, to;
+  std::memcpy(&from, s, sizeof from);
+  std::memcpy(&to, d, sizeof to);
+  const Lanes transparent = reinterpret_cast<Lanes>(from == keys);
+  to = (to & transparent) | (from & ~transparent);
+  std::memcpy(d, &to, sizeof to);
+}
 
 // One row of a keyed copy. Sprites mix key and colour pixels in no pattern a branch
 // predictor could follow, so each pixel picks between source and destination by a mask
-// (pixels under the key are written back as they were).
+// (pixels under the key are written back as they were). Most pictures are 4 to 16 pixels
+// wide.
 void KeyedRow(const uint8_t* s, uint8_t* d, int32_t count, uint16_t key) {
   int32_t x = 0;
   if (count >= kLanes) {
     const Lanes16 keys = Lanes16{} + key;
-    for (; x + kLanes <= count; x += kLanes) {
-      Lanes16 from, to;
-      std::memcpy(&from, s + 2 * x, sizeof from);
-      std::memcpy(&to, d + 2 * x, sizeof to);
-      const Lanes16 transparent = reinterpret_cast<Lanes16>(from == keys);
-      to = (to & transparent) | (from & ~transparent);
-      std::memcpy(d + 2 * x, &to, sizeof to);
-    }
+    for (; x + kLanes <= count; x += kLanes) KeyedLanes(s + 2 * x, d + 2 * x, keys);
+  }
+  if (x + 4 <= count) {
+    KeyedLanes(s + 2 * x, d + 2 * x, Lanes4{} + key);
+    x += 4;
   }
   for (; x < count; ++x) {
     uint16_t from, to;
