@@ -46,6 +46,9 @@ struct CopyCase {
 const CopyCase kCopies[] = {
     {"inside", 37, 51, {128, 0, 144, 8}},
     {"wide, odd width", 3, 200, {0, 64, 41, 72}},
+    {"4 wide", 30, 30, {0, 64, 4, 72}},
+    {"5 wide", 31, 30, {5, 104, 10, 112}},
+    {"7 wide", 33, 29, {17, 3, 24, 11}},
     {"off the left and top", -5, -3, {160, 16, 176, 32}},
     {"off the right and bottom", 312, 236, {160, 16, 176, 32}},
     {"wholly off", 400, 10, {0, 0, 8, 8}},
