@@ -24,6 +24,22 @@ TEST_F(GameFlowTest, TheStageStartFadesInForSixtyThreeFramesWithTheStageNumber) 
   EXPECT_EQ(form.Frame.ScreenFrame, 0);
 }
 
+TEST_F(GameFlowTest, ThePanelShowsTheThemesBestScoreOrTheStagesRecords) {
+  FlowForm& form = StartNormalGame();
+  form.Records.NormalTable[0].Score = 4321;
+  Frame();
+  EXPECT_TRUE(TextAt(form, "4321", 34, 4));
+  TearDown();
+  SetUp();
+  FlowForm& select = StartStageSelectGame();
+  select.Records.StageScoreTable[0].Score = 777;
+  select.Records.StageTimeTable[0].TimeMs = 83456;
+  Frame();
+  EXPECT_TRUE(TextAt(select, "777", 35, 4));
+  EXPECT_TRUE(TextAt(select, "1", 30, 7));  // 1'23"456, ending before column 38
+  EXPECT_TRUE(TextAt(select, "456", 35, 7));
+}
+
 TEST_F(GameFlowTest, ANormalGameRunsThroughEveryStageToTheAllClear) {
   FlowForm& form = StartNormalGame();
   const int32_t lastStage = form.Themes.ThemeList[form.Themes.CurrentTheme].LastStage;
