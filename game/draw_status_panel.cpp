@@ -103,7 +103,7 @@ void DrawStatusPanel(GameScreen& Screen) {
     canvas.Keyed(224, 112 + 16 * t, kit.Rects.TechIconRects[t]);
     canvas.Keyed(256, 127 + 16 * t, {0, 160, 59, 161});
     KeyedTextRight(canvas, kit, Decimal(tech.TechStock[t]).View(), 32, 15 + 2 * t);
-    // 5-pixel slices, 3 pixels apart; a gauge holds at most 19 points.
+    // 5-pixel slices, 3 pixels apart; the sheet holds 20 of them.
     const int32_t slices = std::clamp(tech.TechGauge[t], 0, 20);
     for (int32_t k = 0; k < slices; ++k) {
       canvas.Keyed(256 + 3 * k, 120 + 16 * t, {5 * k, 104 + 8 * t, 5 * k + 5, 112 + 8 * t});
