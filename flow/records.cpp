@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -220,7 +221,10 @@ std::string RecordsPath(const std::string& appDir, const std::string& fileName) 
 
 bool LoadRecords(const std::string& appDir, const std::string& fileName, RecordsImage& image) {
   RecordsBytes bytes{};
-  std::ifstream in(RecordsPath(appDir, fileName), std::ios::binary);
+  const std::string path = RecordsPath(appDir, fileName);
+  std::error_code error;
+  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  std::ifstream in(path, std::ios::binary);
   bool good = false;
   if (in) {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -236,10 +240,19 @@ bool LoadRecords(const std::string& appDir, const std::string& fileName, Records
     }
   }
   if (!good) {
-    // The defaults in memory only: the file stays as it is until a record is set.
+    // A bad file gets the defaults in memory only: it stays as it is until a record is set.
     for (int32_t stage = 0; stage < kStageRecords; ++stage) ResetStageRecords(image, stage);
     ResetNormalRecords(image);
     image.CheckValue = ComputeCheckValue(image);
+    // A theme without a records file gets one with the defaults at once; nothing can be lost
+    // by that. When it cannot be written the game goes on with the defaults in memory.
+    if (missing) {
+      try {
+        SaveRecords(appDir, fileName, image);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "pelmora: %s\n", e.what());
+      }
+    }
   }
   return good;
 }

@@ -367,8 +367,8 @@ TEST_F(RecordsFile, ABadFileGivesTheDefaultsAndIsLeftAsItWas) {
     const char* theme;
     bool headerFromFile;  // the whole image was read, and its header kept
   };
-  for (const Case& c : {Case{"missing", false}, Case{"short", false}, Case{"empty", false},
-                        Case{"folder", false}, Case{"tampered", true}}) {
+  for (const Case& c : {Case{"short", false}, Case{"empty", false}, Case{"folder", false},
+                        Case{"tampered", true}}) {
     // The image held another theme's records and header before.
     RecordsImage image = UnusualImage();
     image.Magic = {'P', 'R', 'E', 'V'};
@@ -381,16 +381,19 @@ TEST_F(RecordsFile, ABadFileGivesTheDefaultsAndIsLeftAsItWas) {
     EXPECT_EQ(image.FormatValue, c.headerFromFile ? 99 : 5) << c.theme;
   }
 
-  // Nothing was written: no new file, and every bad file as it was.
+  // Nothing was written: every bad file as it was.
   EXPECT_EQ(RecordListing(), listing);
   EXPECT_EQ(pelmora::testing::ReadTestFile(RecordFile("short")), good.substr(0, 1075));
   EXPECT_EQ(pelmora::testing::ReadTestFile(RecordFile("tampered")), tampered);
 }
 
-TEST_F(RecordsFile, NoRecordFolderIsNotMadeByReading) {
+TEST_F(RecordsFile, AMissingFileIsMadeWithTheDefaultsFolderAndAll) {
   RecordsImage image = InitialRecordsImage();
   EXPECT_FALSE(LoadRecords(appDir_, "theme", image));
-  EXPECT_FALSE(fs::exists(RecordDir()));
+  ASSERT_TRUE(fs::exists(RecordFile("theme")));
+  RecordsImage again = UnusualImage();
+  EXPECT_TRUE(LoadRecords(appDir_, "theme", again));
+  ExpectDefaultTables(again);
 }
 
 TEST_F(RecordsFile, SaveMakesTheFolderAndRoundTripsThroughLoad) {

@@ -97,7 +97,11 @@ TEST_F(PauseTest, EndGameInANormalGameGoesToTheThemeSelectAndWritesNoRecord) {
   EXPECT_FALSE(form.Input.LeftButtonDown);
   EXPECT_EQ(form.Flow.GameMode, Normal);
   EXPECT_EQ(Music(form), "select.mid");
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "record"));
+  // Only the theme's file of defaults, made when it was chosen: the game's result is not in it.
+  RecordsImage records = InitialRecordsImage();
+  EXPECT_TRUE(LoadRecords(dir_.string() + "/", "quick", records));
+  EXPECT_EQ(records.NormalTable[0].Score, 100);
+  EXPECT_EQ(RecordNameText(records.NormalTable[0].Name), "AAAAAAAA");
 }
 
 TEST_F(PauseTest, EndGameInAStageSelectGameGoesBackToTheStageLaidOutAfresh) {

@@ -187,7 +187,7 @@ TEST_F(StageSelectTest, StagesAndThemesGoRoundAndTheStageStaysWithinTheTheme) {
   PrevTheme();
   EXPECT_EQ(form.Themes.CurrentTheme, 0);
 
-  EXPECT_FALSE(fs::exists(RecordFile("alpha")));  // browsing writes nothing
+  EXPECT_TRUE(fs::exists(RecordFile("alpha")));  // made with the defaults
   EXPECT_EQ(ReadFile(RecordFile("beta")), betaRecords_);
 }
 

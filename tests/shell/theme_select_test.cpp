@@ -179,7 +179,8 @@ TEST_F(ThemeSelectTest, StageSelectModeOpensTheStageSelectOnTheFirstStage) {
   EXPECT_EQ(form.Play.Field.BlocksLeft, 1);  // zeta's first stage
   EXPECT_EQ(form.Records.StageScoreTable[0].Score, 0);
   EXPECT_EQ(Music(form), "select.mid");
-  EXPECT_FALSE(fs::exists(RecordFile("zeta")));  // looking writes nothing
+  // A theme without records gets its file of defaults at once.
+  EXPECT_TRUE(fs::exists(RecordFile("zeta")));
 }
 
 TEST_F(ThemeSelectTest, TheRecordsModeReadsTheRecordsAndNothingElse) {
@@ -197,8 +198,8 @@ TEST_F(ThemeSelectTest, TheRecordsModeReadsTheRecordsAndNothingElse) {
   ClickRow(1);
   EXPECT_EQ(form.Themes.CurrentTheme, 1);
   EXPECT_EQ(form.Records.StageScoreTable[0].Score, 0);
-  EXPECT_FALSE(fs::exists(RecordFile("zeta")));
-  EXPECT_EQ(ReadFile(RecordFile("quick")), quickRecords_);
+  EXPECT_TRUE(fs::exists(RecordFile("zeta")));
+  EXPECT_EQ(ReadFile(RecordFile("quick")), quickRecords_);  // good records are never rewritten
 }
 
 TEST_F(ThemeSelectTest, BackAndEscapeGoToTheTitleAndStopTheMusic) {
