@@ -46,8 +46,14 @@ void TForm1::PauseScreen() {
   }
   if (MenuItemHit(88, 128, 56, 8)) {
     ShowHelp("オプション", 11, 14);
-    // The option screen is not there yet: until it is, this item is shown but does nothing.
-    // It will open the option screen on its first page, which comes back here.
+    if (MenuClick()) {
+      // The option screen comes back here while a game runs.
+      PlaySE(seEnter, Input.MousePos.x);
+      Frame.ScreenFrame = 0;
+      Menu.OptionPage = 0;
+      Frame.ScreenState = ScreenOption;
+      Input.LeftButtonDown = false;
+    }
   }
   DrawPointer();
 }
