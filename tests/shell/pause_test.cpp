@@ -77,12 +77,15 @@ TEST_F(PauseTest, PausedFromTheServeRestartLeavesTheBallOnTheBar) {
   EXPECT_EQ(form.Play.Balls.Balls[0].VY, 0);
 }
 
-TEST_F(PauseTest, TheOptionItemDoesNothingYet) {
+TEST_F(PauseTest, TheOptionItemOpensTheOptionsWhichComeBackToThePause) {
   FlowForm& form = StartNormalGame();
   Serve(form);
   Escape();
   Click(100, 130);
-  Frame();
+  EXPECT_EQ(form.Frame.ScreenState, ScreenOption);
+  EXPECT_EQ(form.Menu.OptionPage, 0);
+  EXPECT_FALSE(form.Input.LeftButtonDown);
+  Escape();
   EXPECT_EQ(form.Frame.ScreenState, ScreenPause);
 }
 
