@@ -124,6 +124,8 @@ class TForm1 : public platform::Form, public GameHost {
   void AllClearScreen();
   void ToTitleScreen();
   void OptionScreen();
+  void NameEntryScreen();
+  void RecordViewScreen();
 
   // The reset of a new game and of a continue: score, time, spare balls and techs afresh; the
   // stage, the game's best result and the records stay.

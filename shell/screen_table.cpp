@@ -11,7 +11,6 @@ namespace {
 
 using ScreenHandler = void (TForm1::*)();
 
-// The name entry and record view screens are still to come: null until then.
 constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   std::array<ScreenHandler, ScreenServe + 1> table{};
   table[ScreenTimeBonus] = &TForm1::TimeBonusScreen;
@@ -26,6 +25,8 @@ constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   table[ScreenPause] = &TForm1::PauseScreen;
   table[ScreenMiss] = &TForm1::MissScreen;
   table[ScreenOption] = &TForm1::OptionScreen;
+  table[ScreenNameEntry] = &TForm1::NameEntryScreen;
+  table[ScreenRecordView] = &TForm1::RecordViewScreen;
   table[ScreenToTitle] = &TForm1::ToTitleScreen;
   table[ScreenServe] = &TForm1::ServeScreen;
   return table;
