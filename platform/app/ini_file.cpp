@@ -9,24 +9,10 @@
 #include <utility>
 
 #include "platform/app/atomic_file.h"
+#include "platform/app/unique_fd.h"
 
 namespace pelmora::platform {
 namespace {
-
-// Closes the descriptor on every path out of a function.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

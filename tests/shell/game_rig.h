@@ -8,8 +8,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "display/vexa_debug.h"
+#include "display/vexa_surface.h"
 #include "platform/app/application.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/audio/headless/headless_audio_system.h"
@@ -19,6 +21,24 @@
 #include "tests/support/test_folder.h"
 
 namespace pelmora::testing {
+
+// Whether the work screen shows `text` from cell (col, row) on: every inked pixel of each
+// character's glyph is there (the glyphs are copied with the sheet's colour key).
+inline bool ScreenShowsText(TForm1& form, std::string_view text, int32_t col, int32_t row) {
+  display::TVexaSurface& sheet = *form.SpriteSheet();
+  display::TVexaSurface& work = *form.WorkScreen();
+  const uint32_t key = sheet.ColorKey();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const video::Rect& glyph = form.Kit.Rects.FontRects[static_cast<uint8_t>(text[i]) - 32];
+    const int32_t x0 = 8 * (col + static_cast<int32_t>(i)), y0 = 8 * row;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 8; ++x) {
+        const uint32_t ink = sheet.GetPixel(glyph.left + x, glyph.top + y);
+        if (ink != key && work.GetPixel(x0 + x, y0 + y) != ink) return false;
+      }
+  }
+  return true;
+}
 
 class GameRig : public ::testing::Test {
  protected:

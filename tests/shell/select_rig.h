@@ -97,22 +97,9 @@ class SelectRig : public GameRig {
     EXPECT_FALSE(app_->Idle());
   }
 
-  // Whether the work screen shows `text` from cell (col, row) on: every inked pixel of each
-  // character's glyph is there (the glyphs are copied with the sheet's colour key).
+  // Whether the work screen shows `text` from cell (col, row) on.
   bool TextAt(TForm1& form, std::string_view text, int32_t col, int32_t row) {
-    display::TVexaSurface& sheet = *form.SpriteSheet();
-    display::TVexaSurface& work = *form.WorkScreen();
-    const uint32_t key = sheet.ColorKey();
-    for (size_t i = 0; i < text.size(); ++i) {
-      const video::Rect& glyph = form.Kit.Rects.FontRects[static_cast<uint8_t>(text[i]) - 32];
-      const int32_t x0 = 8 * (col + static_cast<int32_t>(i)), y0 = 8 * row;
-      for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) {
-          const uint32_t ink = sheet.GetPixel(glyph.left + x, glyph.top + y);
-          if (ink != key && work.GetPixel(x0 + x, y0 + y) != ink) return false;
-        }
-    }
-    return true;
+    return ScreenShowsText(form, text, col, row);
   }
   // Whether the field shows a block of `kind` in cell (x, y).
   bool BlockAt(TForm1& form, int32_t kind, int32_t x, int32_t y) {
