@@ -1,0 +1,347 @@
+// The option screen: the settings in four pages (Control, Graphic, Audio, Other), each with its
+// own "Set Default Setting". Changes act at once in memory; the file is written when the screen
+// is left, and the screen goes back where it was opened from: the title, or a game's pause.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "display/vexa.h"
+#include "display/vexa_surface.h"
+#include "shell/main.h"
+
+namespace pelmora {
+
+namespace {
+
+// One step of a value that runs lo..hi round: past hi it starts again at lo, below lo at hi.
+int32_t StepRound(int32_t value, int32_t delta, int32_t lo, int32_t hi) {
+  value += delta;
+  if (value > hi) return lo;
+  if (value < lo) return hi;
+  return value;
+}
+
+std::string_view Switch(bool on) {
+  return on ? "Enable" : "Disable";
+}
+
+std::string_view VisualEffectName(int32_t v) {
+  switch (v) {
+    case 0:
+      return "Blend";
+    case 1:
+      return "Normal";
+    default:
+      return "None";
+  }
+}
+
+std::string BackWallName(int32_t v) {
+  if (v == 1) return "Tile";
+  if (v >= 2 && v <= 17) return "No." + std::to_string(v - 1);
+  if (v == 18) return "Sync Stage";
+  if (v == 19) return "Random";
+  return "None";
+}
+
+std::string BgmName(int32_t v) {
+  if (v == 0) return "Disable";
+  if (v >= 1 && v <= 16) return "No." + std::to_string(v);
+  if (v == 17) return "Sync Stage";
+  if (v == 18) return "Random Play";
+  return "";
+}
+
+// Frames per second of a frame time, rounded half to even (16 ms shows 62).
+int32_t FrameRateShown(int32_t frameRoop) {
+  if (frameRoop == 0) return 0;
+  return static_cast<int32_t>(std::nearbyint(1000.0 / static_cast<double>(frameRoop)));
+}
+
+constexpr int32_t kValueColumn = 22;
+
+}  // namespace
+
+void TForm1::OptionScreen() {
+  GameSettings& s = Settings;
+  display::TVexa& vexa = *vexa1_;
+
+  // What the drawing kit takes from the settings, kept in step with every change.
+  const auto syncKit = [&] {
+    Kit.VisualEffect = s.VisualEffect;
+    Kit.Shadow = s.Shadow;
+  };
+  const auto clearDisplay = [&] {
+    vexa.Clear();
+    vexa.Flip();
+    vexa.Clear();
+  };
+  const auto placeSurface = [&] {
+    const bool centred = Startup.VgaActive && !s.Stretch;
+    Startup.ScreenOffsetX = centred ? 160 : 0;
+    Startup.ScreenOffsetY = centred ? 120 : 0;
+  };
+  const auto backColor = [&] {
+    Startup.BackColorPixel =
+        vexa.MakeColor(0, static_cast<uint8_t>(s.Red & 255), static_cast<uint8_t>(s.Green & 255),
+                       static_cast<uint8_t>(s.Blue & 255));
+  };
+  // An item's hit test: its help line two rows above it, and on a click the choice sound,
+  // played before the change so that it follows the sound settings as they were.
+  const auto item = [&](int32_t row, std::string_view help) {
+    if (!MenuItemHit(16, 8 * row, 264, 8)) return false;
+    ShowHelp(help, 2, row - 2);
+    if (!MenuClick()) return false;
+    PlaySE(seChoice, Input.MousePos.x);
+    return true;
+  };
+  const auto text = [&](std::string_view t, int32_t col, int32_t row) {
+    draw::DrawText(Kit, t, col, row, 255);
+  };
+  const auto defaults = [&] {
+    if (!MenuItemHit(96, 56, 152, 8)) return false;
+    ShowHelp("初期設定に戻します。", 12, 5);
+    return MenuClick();
+  };
+
+  syncKit();
+  DrawMenuBackdrop();
+  text("- Option -", 1, 2);
+  text("Set Default Setting", 12, 7);
+  text("Back", 2, 28);
+  text("Control", 2, 4);
+  text("Graphic", 10, 4);
+  text("Audio", 19, 4);
+  text("Other", 27, 4);
+
+  const bool up = Input.LeftButtonDown;  // the left button steps up, the right one down
+  const int32_t step = up ? 1 : -1;
+
+  switch (Menu.OptionPage) {
+    case 0: {
+      text("[Control]", 2, 7);
+      text("Slide Rate        : " + std::to_string(s.Slider), 2, 9);
+      text("Ball Speed        : " + std::to_string(s.BallSpeed), 2, 11);
+      text("Friction          : " + std::to_string(100 - s.Friction), 2, 13);
+      if (defaults()) {
+        s.Slider = 50;
+        s.BallSpeed = 150;
+        s.Friction = 75;
+        PlaySE(seChoice, Input.MousePos.x);
+      }
+      if (item(9, "バーの移動量。大きいほど速く動く。"))
+        s.Slider = StepRound(s.Slider, 5 * step, 5, 300);
+      if (item(11, "ボールの速さ。タイム短縮にどうぞ。"))
+        s.BallSpeed = StepRound(s.BallSpeed, 5 * step, 50, 350);
+      // Shown as 100 - Friction: stepping the shown value up takes Friction down.
+      if (item(13, "バーに当たった時のボールのはね返り具合が変わる。"))
+        s.Friction = StepRound(s.Friction, -5 * step, 5, 95);
+      break;
+    }
+    case 1: {
+      text("[Graphic]", 2, 7);
+      text("Visual Effect     :", 2, 9);
+      text(VisualEffectName(s.VisualEffect), kValueColumn, 9);
+      text("Draw Back Wall    :", 2, 11);
+      text(BackWallName(s.BackWall), kValueColumn, 11);
+      text("Draw Shadow       :", 2, 13);
+      text(Switch(s.Shadow), kValueColumn, 13);
+      text("Draw Got Score    :", 2, 15);
+      text(Switch(s.DrawScore), kValueColumn, 15);
+      text("Number of Piece   : " + std::to_string(s.DrawNum + 1), 2, 17);
+      text("Stretch           :", 2, 19);
+      text(Switch(s.Stretch), kValueColumn, 19);
+      text("Vsync             :", 2, 21);
+      text(Switch(s.VSync), kValueColumn, 21);
+      text("Place of Surface  :", 2, 24);
+      text(s.CreateVideoMemory ? "Video Memory" : "System Memory", kValueColumn, 24);
+      text("Resolution        :", 2, 26);
+      text(s.VGA ? "640x480" : "320x240", kValueColumn, 26);
+      if (defaults()) {
+        s.VisualEffect = 0;
+        s.BackWall = 1;
+        s.Shadow = true;
+        s.DrawScore = true;
+        s.DrawNum = 31;
+        s.Stretch = false;
+        s.VSync = true;
+        s.CreateVideoMemory = false;
+        s.VGA = !Startup.Mode320Available;
+        PlaySE(seChoice, Input.MousePos.x);
+        placeSurface();
+        clearDisplay();
+        SelectBackWall();
+      }
+      if (item(9, "描画の仕方を変えます。")) s.VisualEffect = StepRound(s.VisualEffect, step, 0, 2);
+      if (item(11, "背景を変更します。")) {
+        s.BackWall = StepRound(s.BackWall, step, 0, 19);
+        SelectBackWall();
+      }
+      if (item(13, "影を表示します。")) s.Shadow = !s.Shadow;
+      if (item(15, "ブロックを壊した時の得点を表示します。")) s.DrawScore = !s.DrawScore;
+      if (item(17, "ブロック破壊後の表示の制限をします。")) {
+        s.DrawNum = StepRound(s.DrawNum, step, 0, 191);
+        Play.Score.NextPiece = 0;
+      }
+      if (item(21, "垂直帰線期間に合わせて画面を描き換える。")) {
+        s.VSync = !s.VSync;
+        clearDisplay();
+      }
+      if (item(19, "640x480時、拡大して表示します。")) {
+        s.Stretch = !s.Stretch;
+        placeSurface();
+        clearDisplay();
+      }
+      if (item(24, "メモリの取り方を設定します（要再起動）。"))
+        s.CreateVideoMemory = !s.CreateVideoMemory;
+      // Without the 320x240 mode there is no choice to make.
+      if (Startup.Mode320Available && item(26, "解像度を変更します（要再起動）。")) s.VGA = !s.VGA;
+      break;
+    }
+    case 2: {
+      text("[Audio]", 2, 7);
+      text("Sound Effect      :", 2, 9);
+      text(Switch(s.EnableSE), kValueColumn, 9);
+      text("S.E. Channel      : " + std::to_string(s.Channel), 2, 11);
+      text("S.E. Volume       : " + std::to_string(s.Volume), 2, 13);
+      text("S.E. Panning      : " + std::to_string(s.Pan), 2, 15);
+      text("S.E. Priority     : ", 2, 17);
+      text(s.Priority ? "Latest" : "Earliest", kValueColumn, 17);
+      text("BGM               :", 2, 19);
+      text(BgmName(s.BGM), kValueColumn, 19);
+      if (defaults()) {
+        s.EnableSE = true;
+        s.Channel = 8;
+        s.Volume = 5;
+        s.Pan = 2;
+        s.Priority = true;
+        s.BGM = 0;
+        PlaySE(seChoice, Input.MousePos.x);
+        SelectBgm();  // music off: it stops
+      }
+      if (item(9, "効果音を鳴らします。")) s.EnableSE = !s.EnableSE;
+      if (item(11, "効果音の同時発音数を設定します。"))
+        s.Channel = StepRound(s.Channel, step, 1, 8);
+      if (item(13, "効果音の音量を変更します。")) s.Volume = StepRound(s.Volume, step, 1, 5);
+      if (item(15, "効果音の左右の定位を変更します。")) s.Pan = StepRound(s.Pan, step, 0, 5);
+      if (item(17, "効果音の発音優先を変えます。")) s.Priority = !s.Priority;
+      if (item(19, "BGMを鳴らします。")) {
+        s.BGM = StepRound(s.BGM, step, 0, 18);
+        // The chosen music starts at once, here; off stops it.
+        SelectBgm();
+      }
+      break;
+    }
+    case 3: {
+      text("[Other]", 2, 7);
+      text("Limit Frame Rate  :", 2, 9);
+      text(Switch(s.FrameLimit), kValueColumn, 9);
+      text("Frame Rate        :", 2, 11);
+      text(std::to_string(FrameRateShown(s.FrameRoop)), kValueColumn, 11);
+      text("Show FPS          :", 2, 13);
+      text(Switch(s.ShowFPS), kValueColumn, 13);
+      text("Back Color [R]    : " + std::to_string(s.Red), 2, 15);
+      text("Back Color [G]    : " + std::to_string(s.Green), 2, 17);
+      text("Back Color [B]    : " + std::to_string(s.Blue), 2, 19);
+      text("Back Color Sample :", 2, 21);
+      WorkScreen_->Fill(video::Rect{176, 168, 256, 176}, Startup.BackColorPixel);
+      text("Show Chip Help    :", 2, 23);
+      text(Switch(s.ChipHelp), kValueColumn, 23);
+      if (defaults()) {
+        s.FrameLimit = true;
+        s.FrameRoop = 16;
+        s.ShowFPS = false;
+        s.Red = 0;
+        s.Green = 0;
+        s.Blue = 0;
+        s.ChipHelp = true;
+        PlaySE(seChoice, Input.MousePos.x);
+        backColor();
+      }
+      if (item(9, "フレームレートの制限をします。")) s.FrameLimit = !s.FrameLimit;
+      // A longer frame time is a lower rate.
+      if (item(11, "フレームレートを変更します。"))
+        s.FrameRoop = StepRound(s.FrameRoop, step, 8, 20);
+      if (item(13, "フレームレートを表示します。")) s.ShowFPS = !s.ShowFPS;
+      if (item(15, "背景色（赤成分）を変更します。")) {
+        s.Red = StepRound(s.Red, step, 0, 255);
+        backColor();
+      }
+      if (item(17, "背景色（緑成分）を変更します。")) {
+        s.Green = StepRound(s.Green, step, 0, 255);
+        backColor();
+      }
+      if (item(19, "背景色（青成分）を変更します。")) {
+        s.Blue = StepRound(s.Blue, step, 0, 255);
+        backColor();
+      }
+      if (item(23, "チップヘルプを表示します。")) s.ChipHelp = !s.ChipHelp;
+      break;
+    }
+    default:
+      break;
+  }
+  syncKit();
+
+  // Leaving writes the settings; a file that cannot be written leaves them in memory.
+  bool left = false;
+  const auto leave = [&] {
+    left = true;
+    if (Flow.GameMode == NoGame) {
+      PlayMidi("");  // the music tried on the Audio page stops; the title has none
+      Frame.ScreenState = ScreenTitle;
+    } else {
+      Frame.ScreenState = ScreenPause;
+    }
+  };
+  const auto save = [&] {
+    try {
+      SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "pelmora: %s\n", e.what());
+    }
+  };
+
+  if (MenuItemHit(16, 224, 32, 8)) {
+    ShowHelp("戻る", 2, 26);
+    if (MenuClick()) {
+      PlaySE(seBack, Input.MousePos.x);
+      leave();
+      save();
+    }
+  }
+
+  struct Tab {
+    int32_t x;
+    std::string_view help;
+    int32_t helpCol;
+  };
+  constexpr Tab kTabs[] = {{16, "操作に関する項目", 2},
+                           {80, "グラフィックに関する項目", 10},
+                           {144, "サウンドに関する項目", 18},
+                           {208, "その他の項目", 26}};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (!MenuItemHit(kTabs[i].x, 32, 56, 8)) continue;
+    ShowHelp(kTabs[i].help, kTabs[i].helpCol, 2);
+    if (MenuClick()) {
+      PlaySE(seChoice, Input.MousePos.x);
+      Menu.OptionPage = i;
+    }
+  }
+
+  if (Input.EscapeRequested) {
+    Input.EscapeRequested = false;
+    if (left) {
+      DrawPointer();
+      return;  // "Back" already left this frame
+    }
+    leave();
+    PlaySE(seBack, Input.MousePos.x);
+    save();
+  }
+  DrawPointer();
+}
+
+}  // namespace pelmora
