@@ -38,12 +38,9 @@ bool TForm1::ChooseTheme(int32_t theme) {
   LoadRecords(Startup.AppDir, Themes.ThemeList[theme].FileName, Records);
   switch (Flow.GameMode) {
     case ViewRecords:
-      // The record view is still to come: for now its records are read and the player is
-      // back on the title, as "Back" would take them.
-      Frame.ScreenState = ScreenTitle;
-      Flow.GameMode = NoGame;
-      Frame.ScreenFrame = 0;
-      PlayMidi("");
+      Frame.ScreenState = ScreenRecordView;
+      Frame.ScreenFrame = 1;  // the record view's first page
+      PlayMidi("select.mid");
       break;
     case Normal:
       Frame.ScreenFrame = 0;

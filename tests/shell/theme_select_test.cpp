@@ -190,11 +190,12 @@ TEST_F(ThemeSelectTest, TheRecordsModeReadsTheRecordsAndNothingElse) {
   EXPECT_EQ(form.Records.StageScoreTable[0].Score, 777);
   EXPECT_EQ(form.Themes.CurrentTheme, 0);
   EXPECT_EQ(form.Themes.StageSet.ThemeName(), "Zeta");  // no stage set read
-  // Until the record view is there, the title comes back.
-  EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
-  EXPECT_EQ(form.Flow.GameMode, NoGame);
+  EXPECT_EQ(form.Frame.ScreenState, ScreenRecordView);
+  EXPECT_EQ(form.Frame.ScreenFrame, 1);  // its first page
+  EXPECT_EQ(form.Flow.GameMode, ViewRecords);
+  EXPECT_EQ(Music(form), "select.mid");
 
-  Click(120, 8 * kRecord + 2);
+  Escape();  // back to the theme select
   ClickRow(1);
   EXPECT_EQ(form.Themes.CurrentTheme, 1);
   EXPECT_EQ(form.Records.StageScoreTable[0].Score, 0);
