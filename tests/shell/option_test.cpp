@@ -173,6 +173,20 @@ TEST_F(OptionTest, ValuesAreShownAsThePlayerReadsThem) {
   EXPECT_TRUE(TextAt(form, "125", 22, 11));
 }
 
+TEST_F(OptionTest, TheClickSoundFollowsTheSoundSettingAsItWasBeforeTheClick) {
+  FlowForm& form = OpenFromTitle();
+  ShowPage(2);
+  ASSERT_TRUE(form.Settings.EnableSE);
+  ASSERT_TRUE(form.Settings.Priority);  // every effect heard takes the next channel
+  const int32_t channel = form.Sound.NextSeChannel;
+  ClickRow(L, 9);  // off: the click is still heard
+  EXPECT_FALSE(form.Settings.EnableSE);
+  EXPECT_EQ(form.Sound.NextSeChannel, (channel + 1) % form.Settings.Channel);
+  ClickRow(L, 9);  // on again: this click was silent
+  EXPECT_TRUE(form.Settings.EnableSE);
+  EXPECT_EQ(form.Sound.NextSeChannel, (channel + 1) % form.Settings.Channel);
+}
+
 TEST_F(OptionTest, VisualEffectAndShadowReachTheDrawingAtOnce) {
   FlowForm& form = OpenFromTitle();
   ShowPage(1);
