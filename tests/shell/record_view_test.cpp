@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/text/text_renderer.h"
 #include "select_rig.h"
 
 namespace pelmora::testing {
@@ -74,6 +75,16 @@ class RecordViewTest : public SelectRig {
 };
 
 using Texts = std::vector<std::tuple<std::string, int32_t, int32_t>>;
+
+// The help lines' text as drawn, with where each went.
+class RecordingText : public text::TextRenderer {
+ public:
+  void DrawText(const video::SurfaceDesc&, int32_t x, int32_t y, const std::string& text,
+                const text::TextFont&, uint32_t) override {
+    drawn.emplace_back(text, x, y);
+  }
+  Texts drawn;
+};
 
 TEST_F(RecordViewTest, EveryPageShowsItsTable) {
   WriteRecords();
@@ -255,6 +266,35 @@ TEST_F(RecordViewTest, AThemeGoneBadIsNotSwitchedTo) {
     EXPECT_TRUE(TextAt(form, "SC1", 6, 7));
     EXPECT_FALSE(fs::exists(RecordFile("zeta")));
   }
+}
+
+TEST_F(RecordViewTest, EveryItemHasItsHelpLine) {
+  WriteRecords();
+  TForm1& form = OpenRecordView(0);
+  RecordingText recording;
+  form.SetTextRenderer(&recording);
+  // The pointer over each item, and the help that comes with it at its cell.
+  const std::vector<std::tuple<int32_t, int32_t, std::string, int32_t, int32_t>> items = {
+      {20, 226, "テーマセレクトに戻る。", 2, 26}, {84, 226, "前のページに戻る", 10, 26},
+      {148, 226, "次のページに進む", 18, 26},     {236, 10, "前のテーマに切り替え", 16, 2},
+      {260, 10, "次のテーマに切り替え", 24, 2},
+  };
+  for (const auto& [x, y, help, col, row] : items) {
+    recording.drawn.clear();
+    system_->PushMouseMove(x, y);
+    app_->ProcessMessages();
+    EXPECT_FALSE(app_->Idle());
+    ASSERT_FALSE(recording.drawn.empty()) << help;
+    const auto& [text, tx, ty] = recording.drawn.back();
+    EXPECT_EQ(text, help);
+    EXPECT_EQ(tx, 8 * col) << help;
+    EXPECT_EQ(ty, 8 * row + 1) << help;
+  }
+  recording.drawn.clear();
+  Frame();  // nothing hovered, no help
+  EXPECT_TRUE(recording.drawn.empty());
+  EXPECT_EQ(form.Frame.ScreenState, ScreenRecordView);
+  form.SetTextRenderer(nullptr);
 }
 
 TEST_F(RecordViewTest, BackAndEscapeGoToTheSilentThemeSelect) {
