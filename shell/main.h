@@ -69,6 +69,12 @@ struct StageEndState {
   bool NewTimeRecord = false;
 };
 
+// The name entry's cursor: the 1-based position of the player's name (Settings.NameEntry)
+// that the next chosen character replaces, 1..8.
+struct NameEntryState {
+  int32_t NameCursor = 1;
+};
+
 // Where the next screenshot goes: appDir + "snapN.bmp" for the first N from 0 whose file does
 // not exist; when all up to 9999 do, snap9999.bmp once more.
 std::string NextScreenshotPath(const std::string& appDir);
@@ -165,6 +171,7 @@ class TForm1 : public platform::Form, public GameHost {
   RecordsImage Records = InitialRecordsImage();
   MenuState Menu;
   StageEndState StageEnd;
+  NameEntryState NameEntry;
 
  private:
   void Pump();
@@ -190,6 +197,9 @@ class TForm1 : public platform::Form, public GameHost {
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
   bool ChooseTheme(int32_t theme);
   void SwitchStageSelectTheme(int32_t theme);
+  // The name entry's "OK": the result stored under the name, the records file and the name
+  // written, and the way out.
+  void ConfirmNameEntry();
 
   std::unique_ptr<display::TVexa> vexa1_;
   std::unique_ptr<display::TVexaSurface> SpriteSheet_;

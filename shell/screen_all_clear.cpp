@@ -47,11 +47,10 @@ void TForm1::AllClearScreen() {
   if (BetterAtAllClear(result, Flow.GameBest)) Flow.GameBest = result;
 
   if (BetterAtAllClear(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {
-    // A best result that qualifies would go to the name entry, its cursor where the last
-    // name entry left it, with the name entry's music. The name entry is not there yet:
-    // until it is, the game ends at the title.
-    Frame.ScreenState = ScreenToTitle;
-    PlayMidi("");
+    // A best result that qualifies goes to the name entry with the name entry's music. Its
+    // cursor stays where the last name entry left it: the all clear alone does not set it.
+    Frame.ScreenState = ScreenNameEntry;
+    PlayMidi("nameentry.mid");
   } else {
     Frame.ScreenState = ScreenToTitle;
     PlayMidi("");

@@ -33,10 +33,10 @@ void TForm1::RetryScreen() {
         UpdateGameBest();
         if (RanksBefore(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {
           // A best result that ranks in the theme's ten goes on to the name entry, its cursor
-          // on the first character, with the name entry's music. The name entry is not there
-          // yet: until it is, such a game ends at the title too.
-          Frame.ScreenState = ScreenToTitle;
-          PlayMidi("");
+          // on the first character, with the name entry's music.
+          Frame.ScreenState = ScreenNameEntry;
+          NameEntry.NameCursor = 1;
+          PlayMidi("nameentry.mid");
         } else {
           Frame.ScreenState = ScreenToTitle;
           PlayMidi("");  // the music stops

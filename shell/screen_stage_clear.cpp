@@ -36,10 +36,11 @@ void TForm1::StageClearScreen() {
   if (Flow.GameMode == Normal) {
     Frame.ScreenState = ScreenTimeBonus;
   } else if (StageEnd.NewScoreRecord || StageEnd.NewTimeRecord) {
-    // A beaten record would go to the name entry, with its cursor on the first character and
-    // its own music. The name entry is not there yet: until it is, the game ends at the title.
-    Frame.ScreenState = ScreenToTitle;
-    PlayMidi("");
+    // A beaten record goes to the name entry, with its cursor on the first character and its
+    // own music; the name entry stores the record and leads on to the retry question.
+    Frame.ScreenState = ScreenNameEntry;
+    NameEntry.NameCursor = 1;
+    PlayMidi("nameentry.mid");
   } else {
     Frame.ScreenState = ScreenRetry;
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,14 @@ class FlowForm : public TForm1 {
 
 class FlowRig : public GameRig {
  protected:
-  FlowForm& StartFlow() {
-    WriteSettings("[Audio]\nEnableSE=1\nBGM=1\n");
+  // The game started on the title with sound and music on; `moreSettings` adds lines to the
+  // settings file it starts with.
+  FlowForm& StartFlow(const std::string& moreSettings = "") {
+    WriteSettings("[Audio]\nEnableSE=1\nBGM=1\n" + moreSettings);
+    // The test folder has no music of the name entry's own: a copy of another piece stands
+    // in for it, so that the name entry's music can be heard starting.
+    std::filesystem::copy_file(dir_ / "midi" / "select.mid", dir_ / "midi" / "nameentry.mid",
+                               std::filesystem::copy_options::overwrite_existing);
     return app_->CreateForm<FlowForm>(video_, audio_);
   }
 
@@ -78,16 +85,16 @@ class FlowRig : public GameRig {
 
   // "Normal Game" on the title and the test theme on the theme select: the stage start of
   // its first stage is next.
-  FlowForm& StartNormalGame() {
-    FlowForm& form = StartFlow();
+  FlowForm& StartNormalGame(const std::string& moreSettings = "") {
+    FlowForm& form = StartFlow(moreSettings);
     Click(120, 114);
     Click(120, 60);
     EXPECT_EQ(form.Frame.ScreenState, ScreenStageStart);
     return form;
   }
   // "Stage Select", the test theme, and "Start" on its first stage.
-  FlowForm& StartStageSelectGame() {
-    FlowForm& form = StartFlow();
+  FlowForm& StartStageSelectGame(const std::string& moreSettings = "") {
+    FlowForm& form = StartFlow(moreSettings);
     Click(120, 130);
     Click(120, 60);
     EXPECT_EQ(form.Frame.ScreenState, ScreenStageSelect);

@@ -90,13 +90,40 @@ TEST_F(GameFlowTest, ANormalGameRunsThroughEveryStageToTheAllClear) {
   EXPECT_EQ(form.Flow.GameBest.StagesCleared, 16);
   EXPECT_EQ(form.Flow.GameBest.BlocksBroken, form.Play.Field.BlocksBroken);
   EXPECT_EQ(form.Flow.GameBest.TimeMs, form.Play.Score.ElapsedMs);
-  // Beating the default ranking would lead to the name entry; until that screen exists the
-  // game ends at the title.
+  // Beating the default ranking leads to the name entry with its music; the all clear leaves
+  // the name cursor where the last name entry left it.
+  EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);
+  EXPECT_EQ(form.NameEntry.NameCursor, 1);
+  EXPECT_EQ(form.Frame.ScreenFrame, 0);
+  EXPECT_EQ(Music(form), "nameentry.mid");
+  Frame();
+  EXPECT_TRUE(TextAt(form, "- Name Entry -", 1, 1));
+  EXPECT_TRUE(TextAt(form, "Broken :", 10, 8));
+  Click(250, 186);  // "OK": the name as offered
   EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);
   EXPECT_EQ(Music(form), "");
+  EXPECT_EQ(RecordNameText(form.Records.NormalTable[0].Name), "ABCDEFGH");
+  EXPECT_EQ(form.Records.NormalTable[0].StagesCleared, 16);
   Frame();
   EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
   EXPECT_EQ(form.Flow.GameMode, NoGame);
+}
+
+TEST_F(GameFlowTest, TheAllClearLeavesTheNameCursorWhereItWas) {
+  FlowForm& form = StartNormalGame();
+  for (int32_t stage = 0; stage < 3; ++stage) {
+    Serve(form);
+    ClearStage(form);
+    if (stage < 2) {
+      Click(160, 120);
+      Click(160, 120);
+    }
+  }
+  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  form.NameEntry.NameCursor = 6;
+  Click(160, 120);
+  EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);
+  EXPECT_EQ(form.NameEntry.NameCursor, 6);
 }
 
 TEST_F(GameFlowTest, ThreeLostBallsShowTheMissAndTheFourthAsksToRetry) {
@@ -182,17 +209,34 @@ TEST_F(RetryTest, YesPlaysTheStageAgainFromAFreshResetAndKeepsTheBestAttempt) {
   EXPECT_EQ(form.Flow.GameBest.BlocksBroken, 2);
   EXPECT_EQ(Music(form), "game1.mid");  // the stage music goes on
 
-  // A worse second attempt leaves the first as the game's best; "No" ends the game.
+  // A worse second attempt leaves the first as the game's best; "No" ends the game, and the
+  // best attempt, ranking in the default table, goes to the name entry.
   LoseEveryBall(form, 1);
+  form.NameEntry.NameCursor = 5;
   Click(124, 178);  // "No"
   EXPECT_EQ(form.LastPlayed(), seBack);
   EXPECT_EQ(form.Flow.GameBest.Score, firstScore);
   EXPECT_EQ(form.Flow.GameBest.BlocksBroken, 2);
+  ASSERT_GT(firstScore, 100);  // the default table's scores
+  EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);
+  EXPECT_EQ(form.NameEntry.NameCursor, 1);
+  EXPECT_EQ(Music(form), "nameentry.mid");
+  Frame();
+  Click(250, 186);  // "OK"
   EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);
   EXPECT_EQ(Music(form), "");
   Frame();
   EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
   EXPECT_EQ(form.Flow.GameMode, NoGame);
+}
+
+TEST_F(RetryTest, NoWithABestThatDoesNotRankGoesStraightToTheTitle) {
+  FlowForm& form = StartNormalGame();
+  LoseEveryBall(form, 1);
+  for (NormalRecord& entry : form.Records.NormalTable) entry.Score = 1000000;
+  Click(124, 178);  // "No"
+  EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);
+  EXPECT_EQ(Music(form), "");
 }
 
 TEST_F(RetryTest, AtAnEqualScoreTheShorterAttemptBecomesTheBest) {

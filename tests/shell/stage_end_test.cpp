@@ -102,11 +102,15 @@ TEST_F(StageSelectEndTest, TheFirstClearBeatsBothDefaultRecordsAndSaysSo) {
   EXPECT_TRUE(TextAt(form, "Max Hit :", 4, 18));
   const std::string score = std::to_string(form.Play.Score.Score);
   EXPECT_TRUE(TextAt(form, score, 24 - static_cast<int32_t>(score.size()), 14));
-  // The records are only written by the name entry; until it exists the game ends at the
-  // title.
+  // The records are only written by the name entry, which comes next with its cursor on the
+  // first character and its music.
+  form.NameEntry.NameCursor = 4;
   Click(160, 120);
   EXPECT_EQ(form.LastPlayed(), seEnter);
-  EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);
+  EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);
+  EXPECT_EQ(form.Frame.ScreenFrame, 0);
+  EXPECT_EQ(form.NameEntry.NameCursor, 1);
+  EXPECT_EQ(Music(form), "nameentry.mid");
   EXPECT_EQ(form.Records.StageScoreTable[0].Score, 0);
 }
 
@@ -223,7 +227,28 @@ TEST_F(AllClearTest, ABetterEarlierAttemptStaysTheGamesBest) {
   EXPECT_EQ(form.Play.Score.Score, finalScore);
   EXPECT_EQ(form.Flow.GameBest.Score, finalScore + 1);
   EXPECT_EQ(form.Flow.GameBest.StagesCleared, 2);
+  // The earlier attempt ranks in the default table: it is the one offered a name.
+  EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);
+  Frame();
+  EXPECT_TRUE(TextAt(form, std::to_string(finalScore + 1),
+                     29 - static_cast<int32_t>(std::to_string(finalScore + 1).size()), 4));
+}
+
+TEST_F(AllClearTest, AResultThatDoesNotQualifyEndsAtTheTitle) {
+  FlowForm& form = StartNormalGame();
+  for (int32_t stage = 0; stage < 3; ++stage) {
+    Serve(form);
+    ClearStage(form);
+    if (stage < 2) {
+      Click(160, 120);
+      Click(160, 120);
+    }
+  }
+  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  form.Records.NormalTable[kNormalRecords - 1].Score = 1000000;
+  Click(160, 120);
   EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);
+  EXPECT_EQ(Music(form), "");
 }
 
 }  // namespace
