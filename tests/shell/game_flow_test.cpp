@@ -2,6 +2,7 @@
 // screen and back, and the retry question after the last spare ball.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "flow_rig.h"
@@ -10,6 +11,19 @@ namespace pelmora::testing {
 namespace {
 
 using GameFlowTest = FlowRig;
+
+// A stage laid out without a single block is cleared by its first play frame.
+TEST_F(GameFlowTest, AStageWithoutBlocksIsClearedInItsFirstPlayFrame) {
+  FlowForm& form = StartNormalGame();
+  RunUntil(form, ScreenServe);
+  const std::array<uint8_t, kStageLayoutBytes> empty{};
+  LayoutStage(form.Play, empty.data(), form.Flow.CurrentStage);
+  EXPECT_EQ(form.Play.Field.BlocksLeft, 0);
+  Click(110, 200);  // the launch
+  ASSERT_EQ(form.Frame.ScreenState, ScreenPlay);
+  Frame();
+  EXPECT_EQ(form.Frame.ScreenState, ScreenStageClear);
+}
 
 TEST_F(GameFlowTest, TheStageStartFadesInForSixtyThreeFramesWithTheStageNumber) {
   FlowForm& form = StartNormalGame();
