@@ -73,6 +73,16 @@ SdlWindowSystem::SdlWindowSystem()
     throw std::runtime_error(std::string("cannot start the SDL video subsystem: ") +
                              SDL_GetError());
   }
+  // Without a desktop SDL falls back to a driver that shows nothing, and the game would run
+  // unseen until killed. Only a driver the user asked for by name is taken as meant.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && *asked)) {
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error(
+        "no desktop to show the game on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+  }
   const uint32_t type = SDL_RegisterEvents(1);
   if (type == static_cast<uint32_t>(-1)) {
     SDL_QuitSubSystem(kSubsystems);
