@@ -1,6 +1,7 @@
 #include "shell/game_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 
 #include "platform/app/ini_file.h"
@@ -24,6 +25,18 @@ void ReportLoadError(const IniFile& ini) {
   if (!ini.LoadError().empty()) {
     std::cerr << "settings: " << ini.LoadError() << "; using the defaults\n";
   }
+}
+
+// A player who made the settings file read-only wants it kept as it is: saving then writes
+// nothing, throws nothing, and says so once per run rather than at every save.
+bool KeptReadOnly(const IniFile& ini) {
+  if (!ini.ReadOnly()) return false;
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) {
+    std::cerr << "pelmora: the settings file \"" << ini.FileName()
+              << "\" is read-only; settings changed in this run are not saved\n";
+  }
+  return true;
 }
 
 }  // namespace
@@ -82,6 +95,10 @@ void ReadSettings(const std::string& path, GameSettings& s) {
 void SaveSettings(const std::string& path, const GameSettings& s,
                   const std::function<void()>& pump) {
   IniFile ini(path);
+  if (KeptReadOnly(ini)) {
+    if (pump) pump();
+    return;
+  }
   ini.WriteInteger(kControl, "Slider", s.Slider);
   ini.WriteInteger(kControl, "BallSpeed", s.BallSpeed);
   ini.WriteInteger(kControl, "Friction", s.Friction);
@@ -113,6 +130,7 @@ void SaveSettings(const std::string& path, const GameSettings& s,
 
 void SaveNameEntry(const std::string& path, const GameSettings& settings) {
   IniFile ini(path);
+  if (KeptReadOnly(ini)) return;
   ini.WriteString(kGame, "NameEntry", settings.NameEntry);
   ini.UpdateFile();
 }

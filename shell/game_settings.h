@@ -59,12 +59,14 @@ void ReadSettings(const std::string& path, GameSettings& settings);
 // Writes every key but NameEntry, in one replacement of the file, then runs pump (the caller
 // passes "process pending window messages"; it may be empty). Keys and sections of the file
 // that are not ours stay. Throws platform::EIniFileError naming the file when it cannot be
-// written; the file is then as it was and pump does not run.
+// written; the file is then as it was and pump does not run. A read-only file (no owner-write
+// bit, whoever runs the game) is left as it is without an error: the first such save of a run
+// says so on stderr, and pump runs as after a save.
 void SaveSettings(const std::string& path, const GameSettings& settings,
                   const std::function<void()>& pump = {});
 
-// Writes NameEntry alone (the name-entry screen, when a name is confirmed). Throws like
-// SaveSettings.
+// Writes NameEntry alone (the name-entry screen, when a name is confirmed). Throws, and leaves
+// a read-only file, like SaveSettings.
 void SaveNameEntry(const std::string& path, const GameSettings& settings);
 
 }  // namespace pelmora

@@ -35,13 +35,36 @@ std::string ParentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file a chain of symbolic links ends at (which need not exist yet), or `path` itself when
+// it is no link. Renaming over a link would replace the link, not the player's file behind it.
+std::string ResolveLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the system allows before ELOOP
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return current;
+    if (static_cast<size_t>(n) >= target.size()) {  // the link changed meanwhile; read it again
+      continue;
+    }
+    target.resize(static_cast<size_t>(n));
+    current = (!target.empty() && target[0] == '/') ? target : ParentFolder(current) + "/" + target;
+  }
+  errno = ELOOP;
+  throw EFileWriteError(path, std::strerror(errno));
+}
+
 }  // namespace
 
 EFileWriteError::EFileWriteError(const std::string& path, const std::string& reason)
     : std::runtime_error("cannot write \"" + path + "\": " + reason), reason_(reason) {}
 
-void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  auto fail = [&path]() { throw EFileWriteError(path, std::strerror(errno)); };
+void WriteFileAtomically(const std::string& linkOrPath, const void* data, size_t size) {
+  // Errors name the file as the caller knows it.
+  auto fail = [&linkOrPath]() { throw EFileWriteError(linkOrPath, std::strerror(errno)); };
+  const std::string path = ResolveLinks(linkOrPath);
 
   std::string tempName = path + ".XXXXXX";
   UniqueFd fd(::mkstemp(tempName.data()));

@@ -23,8 +23,10 @@ class EFileWriteError : public std::runtime_error {
 
 // Writes `size` bytes from `data` as the whole new contents of `path`, creating it or
 // replacing it in one step. The new file gets the permissions of the file it replaces, or
-// 0644 for a new one. The folder of `path` must exist. Throws EFileWriteError when any step
-// fails; `path` is then as it was.
+// 0644 for a new one. The folder of `path` must exist. When `path` is a symbolic link (or a
+// chain of them), the file it leads to is the one replaced, with the temporary file beside it,
+// and the link stays as it was. Throws EFileWriteError when any step fails; `path` is then as
+// it was.
 void WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 }  // namespace pelmora::platform

@@ -114,6 +114,9 @@ bool HasLineBreak(const std::string& s) {
   return s.find_first_of("\r\n") != std::string::npos;
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr size_t kUtf8BomSize = sizeof kUtf8Bom - 1;
+
 std::string Quoted(const std::string& fileName) {
   return "\"" + fileName + "\"";
 }
@@ -137,6 +140,7 @@ void IniFile::Load() {
     loadError_ = Quoted(fileName_) + " is not a regular file";
     return;
   }
+  readOnly_ = (info.st_mode & S_IWUSR) == 0;
   if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
     loadError_ = Quoted(fileName_) + " is larger than " + std::to_string(kMaxFileSize) +
                  " bytes, too large for a settings file";
@@ -161,6 +165,10 @@ void IniFile::Load() {
   }
 
   size_t start = 0;
+  if (text.compare(0, kUtf8BomSize, kUtf8Bom) == 0) {
+    bom_ = true;
+    start = kUtf8BomSize;
+  }
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -277,7 +285,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 std::string IniFile::Text() const {
-  std::string text;
+  std::string text = bom_ ? kUtf8Bom : "";
   for (const std::string& line : lines_) {
     text += line;
     text += '\n';
@@ -291,6 +299,7 @@ void IniFile::UpdateFile() {
     throw EIniFileError("cannot write the settings file " + Quoted(fileName_) + ": " + why);
   };
   if (!loadError_.empty()) fail("it could not be read before (" + loadError_ + ")");
+  if (readOnly_) fail("the file is read-only");
 
   const std::string text = Text();
   try {

@@ -7,7 +7,12 @@
 // replaces the file on disk in one go, so a batch of writes costs one replacement. The
 // replacement goes through a temporary file beside the original that is flushed to disk and
 // then renamed over it: a crash or a full disk leaves either the old file or the new one,
-// never a torn or empty one.
+// never a torn or empty one. A file reached through a symbolic link is replaced at the link's
+// target, so the link stays a link.
+//
+// A UTF-8 byte-order mark at the start of the file (as some editors save) is not part of the
+// first line: it is skipped when reading and written back in front of the text, so a file that
+// had one keeps it.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,10 @@ class IniFile {
 
   const std::string& FileName() const { return fileName_; }
   const std::string& LoadError() const { return loadError_; }
+  // True when the file (the target, for a link) exists and its owner may not write it: the
+  // player marked it read-only. Decided by the permission bits alone, not by whether this
+  // process could write anyway (root can). UpdateFile() leaves such a file alone.
+  bool ReadOnly() const { return readOnly_; }
 
   // Sections and keys compare without regard to (ASCII) case. Values are trimmed of the
   // blanks around them.
@@ -65,8 +74,8 @@ class IniFile {
   // True when Write... calls have not been written to disk yet.
   bool Modified() const { return modified_; }
   // Writes the file if anything changed. Throws EIniFileError naming the file when it cannot be
-  // written; the file on disk is then untouched, and the changes stay pending in memory so a
-  // later UpdateFile() can try again.
+  // written or is read-only (see ReadOnly()); the file on disk is then untouched, and the
+  // changes stay pending in memory so a later UpdateFile() can try again.
   void UpdateFile();
 
   // The text UpdateFile() would write.
@@ -86,6 +95,8 @@ class IniFile {
   // The file's lines as they were read, without their line feeds (the CR of a CRLF line stays
   // in the text, so untouched lines are written back byte for byte).
   std::vector<std::string> lines_;
+  bool readOnly_ = false;
+  bool bom_ = false;   // the file starts with a UTF-8 byte-order mark, kept on writing
   bool crlf_ = false;  // lines we add end in CRLF when the file's first line does
   bool modified_ = false;
 };

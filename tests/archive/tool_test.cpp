@@ -148,5 +148,43 @@ TEST_F(VxaTool, BadUsageAndBadInputsFail) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(VxaTool, ListEscapesControlCharactersInEntryNames) {
+  struct Case {
+    std::string name;  // the file packed, so the entry's name
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"red\x1b[31m.bmp", "red\\x1b[31m.bmp"},   {"tab\there.wav", "tab\\x09here.wav"},
+      {"line\nbreak.mid", "line\\x0abreak.mid"}, {"bell\x07\x7f.pss", "bell\\x07\\x7f.pss"},
+      {"back\\slash.bmp", "back\\\\slash.bmp"},  {"plain.bmp", "plain.bmp"},
+      {"\xe3\x83\x86.bmp", "\xe3\x83\x86.bmp"},  // text beyond ASCII is shown as it is
+  };
+  std::string files;
+  for (const Case& c : cases) {
+    Spit(dir_ / "in" / c.name, Bytes{1, 2, 3});
+    // Single quotes keep every byte but the quote itself from the shell.
+    files += " '" + (dir_ / "in" / c.name).string() + "'";
+  }
+  for (const std::string mode : {"", "--stored "}) {
+    SCOPED_TRACE(mode.empty() ? "packed" : "stored");
+    const std::string archive = Path("odd.vxa");
+    ASSERT_EQ(Vxa("pack " + mode + archive + files).status, 0);
+    const ToolRun list = Vxa("list " + archive);
+    EXPECT_EQ(list.status, 0) << list.err;
+    for (const Case& c : cases) {
+      EXPECT_NE(list.out.find("\n" + c.shown + "\t3 bytes\t"), std::string::npos) << c.shown << "\n"
+                                                                                  << list.out;
+    }
+    // Nothing reaches the terminal raw but the tabs and line feeds of the listing itself.
+    for (char ch : list.out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(byte == '\t' || byte == '\n' || (byte >= 0x20 && byte != 0x7f))
+          << "raw byte " << static_cast<int>(byte);
+    }
+    const size_t lines = static_cast<size_t>(std::count(list.out.begin(), list.out.end(), '\n'));
+    EXPECT_EQ(lines, std::size(cases) + 1);  // the header, then one line per entry
+  }
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -242,5 +242,70 @@ TEST(GameSettings, UnwritableFileRaisesErrorNamingItAndKeepsTheOldFile) {
   EXPECT_EQ(s.Red, 8);  // the settings in memory are the caller's, untouched
 }
 
+// The only test of this program that saves over a read-only file: the notice comes once per
+// run, so a second such test would not see it.
+TEST(GameSettings, ReadOnlyFileIsLeftAsItIsWithOneNoticePerRun) {
+  namespace fs = std::filesystem;
+  auto dir = FreshFolder();
+  std::string path = (dir / "pelmora.ini").string();
+  const std::string old = "[Other]\nRed=7\n[Game]\nNameEntry=KEEPNAME\n";
+  WriteWholeFile(path, old);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+  fs::permissions(path, readOnly);
+  GameSettings s = ReadAll(path);
+  EXPECT_EQ(s.Red, 7);  // read as usual
+  s.Red = 8;
+  s.NameEntry = "NEWNAME1";
+
+  int pumps = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(SaveSettings(path, s, [&] { ++pumps; }));  // the option screen
+  EXPECT_NO_THROW(SaveNameEntry(path, s));                   // the name entry
+  EXPECT_NO_THROW(SaveSettings(path, s, [&] { ++pumps; }));  // shutdown
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(pumps, 2);
+  EXPECT_EQ(ReadWholeFile(path), old);
+  EXPECT_EQ(fs::status(path).permissions(), readOnly);
+  EXPECT_EQ(pelmora::testing::FolderListing(dir), "pelmora.ini\n");
+  EXPECT_EQ(err.rfind("pelmora: ", 0), 0u) << err;
+  EXPECT_NE(err.find(path), std::string::npos) << err;
+  EXPECT_NE(err.find("read-only"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line, for the whole run
+
+  // Once the player allows writing again, saving works in the same run.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  SaveSettings(path, s);
+  SaveNameEntry(path, s);
+  EXPECT_EQ(ReadAll(path).Red, 8);
+  EXPECT_EQ(ReadAll(path).NameEntry, "NEWNAME1");
+}
+
+TEST(GameSettings, LinkedFileAndByteOrderMarkAsPlayersLeaveThem) {
+  namespace fs = std::filesystem;
+  auto dir = FreshFolder();
+  // Settings kept elsewhere, linked into the program folder, saved by an editor with a mark.
+  fs::create_directory(dir / "shared");
+  const fs::path target = dir / "shared" / "pelmora.ini";
+  WriteWholeFile(target, "\xEF\xBB\xBF[Graphic]\r\nShadow=0\r\nDrawNum=12\r\n");
+  std::string path = (dir / "pelmora.ini").string();
+  fs::create_symlink("shared/pelmora.ini", path);
+
+  GameSettings s = ReadAll(path);
+  EXPECT_FALSE(s.Shadow);  // the first section is not hidden by the mark
+  EXPECT_EQ(s.DrawNum, 12);
+  s.Shadow = true;
+  s.NameEntry = "LINKED01";
+  SaveSettings(path, s);
+  SaveNameEntry(path, s);
+
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), fs::path("shared/pelmora.ini"));
+  const std::string text = ReadWholeFile(target);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Graphic]\r\nShadow=1\r\nDrawNum=12\r\n", 0), 0u) << text;
+  ExpectSameSettings(ReadAll(path), s);
+  EXPECT_EQ(pelmora::testing::FolderListing(dir / "shared"), "pelmora.ini\n");
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -242,5 +242,172 @@ TEST(IniFile, FileItCannotReadIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
 }
 
+TEST(IniFile, ReadOnlyIsDecidedByThePermissionBitsAndSuchAFileIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  struct Case {
+    fs::perms mode;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+      {fs::perms::owner_read, true},
+      {fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_write, true},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false},
+      {fs::perms::owner_all, false},
+  };
+  auto dir = FreshFolder();
+  std::string path = (dir / "pelmora.ini").string();
+  const std::string old = "[Other]\nRed=1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    fs::remove(path);
+    WriteWholeFile(path, old);
+    fs::permissions(path, c.mode);
+    IniFile ini(path);
+    EXPECT_EQ(ini.LoadError(), "");
+    EXPECT_EQ(ini.ReadOnly(), c.readOnly);
+    EXPECT_EQ(ini.ReadInteger("Other", "Red", 0), 1);  // a read-only file reads as usual
+    ini.WriteInteger("Other", "Red", 2);
+    if (c.readOnly) {
+      // Even when this process could write it anyway (as root can).
+      try {
+        ini.UpdateFile();
+        FAIL() << "expected EIniFileError";
+      } catch (const EIniFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
+      }
+      EXPECT_TRUE(ini.Modified());
+      EXPECT_EQ(ReadWholeFile(path), old);
+    } else {
+      ini.UpdateFile();
+      EXPECT_EQ(ReadWholeFile(path), "[Other]\nRed=2\n");
+    }
+    EXPECT_EQ(fs::status(path).permissions(), c.mode);
+    EXPECT_EQ(FolderListing(dir), "pelmora.ini\n");
+  }
+  // A file that is not there yet is not read-only: the first save creates it.
+  fs::remove(path);
+  EXPECT_FALSE(IniFile(path).ReadOnly());
+}
+
+TEST(IniFile, WritesThroughSymbolicLinksToTheirTarget) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    // Makes dir/pelmora.ini lead to the file returned, which holds "[Other]\nRed=1\n" unless
+    // the link dangles.
+    fs::path (*make)(const fs::path& dir);
+  };
+  const Case cases[] = {
+      {"relative link into another folder",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "real");
+         WriteWholeFile(dir / "real" / "settings.ini", "[Other]\nRed=1\n");
+         fs::create_symlink("real/settings.ini", dir / "pelmora.ini");
+         return dir / "real" / "settings.ini";
+       }},
+      {"absolute link",
+       [](const fs::path& dir) {
+         WriteWholeFile(dir / "target.ini", "[Other]\nRed=1\n");
+         fs::create_symlink(dir / "target.ini", dir / "pelmora.ini");
+         return dir / "target.ini";
+       }},
+      {"link to a link",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "real");
+         WriteWholeFile(dir / "real" / "settings.ini", "[Other]\nRed=1\n");
+         fs::create_symlink("settings.ini", dir / "real" / "middle.ini");
+         fs::create_symlink("real/middle.ini", dir / "pelmora.ini");
+         return dir / "real" / "settings.ini";
+       }},
+      {"link whose target is not there yet",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "real");
+         fs::create_symlink("real/new.ini", dir / "pelmora.ini");
+         return dir / "real" / "new.ini";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = FreshFolder();
+    const fs::path target = c.make(dir);
+    const bool existed = fs::exists(target);
+    if (existed) fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string link = (dir / "pelmora.ini").string();
+    const fs::path linkText = fs::read_symlink(link);
+
+    IniFile ini(link);
+    EXPECT_EQ(ini.ReadInteger("Other", "Red", 0), existed ? 1 : 0);
+    ini.WriteInteger("Other", "Red", 5);
+    ini.UpdateFile();
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), linkText);
+    EXPECT_EQ(ReadWholeFile(target), "[Other]\nRed=5\n");
+    if (existed) {
+      EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(IniFile(link).ReadInteger("Other", "Red", 0), 5);
+    // No temporary file beside the link or the target.
+    for (const fs::path& folder : {dir, target.parent_path()}) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".ini."), std::string::npos)
+            << entry.path();
+      }
+    }
+  }
+
+  // A loop of links is an error naming the file, not a hang.
+  auto dir = FreshFolder();
+  fs::create_symlink("b.ini", dir / "a.ini");
+  fs::create_symlink("a.ini", dir / "b.ini");
+  IniFile loop((dir / "a.ini").string());
+  loop.WriteInteger("Other", "Red", 1);
+  try {
+    loop.UpdateFile();
+    FAIL() << "expected EIniFileError";
+  } catch (const EIniFileError& e) {
+    EXPECT_NE(std::string(e.what()).find((dir / "a.ini").string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "a.ini"));
+}
+
+TEST(IniFile, ByteOrderMarkDoesNotHideTheFirstSectionAndIsKept) {
+  struct Case {
+    const char* before;
+    const char* after;  // once Graphic.Shadow=1 and Other.Red=2 are written
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[Graphic]\nShadow=0\n", "\xEF\xBB\xBF[Graphic]\nShadow=1\n[Other]\nRed=2\n"},
+      {"\xEF\xBB\xBF[Graphic]\r\nShadow=0\r\n",
+       "\xEF\xBB\xBF[Graphic]\r\nShadow=1\r\n[Other]\r\nRed=2\r\n"},
+      {"\xEF\xBB\xBF  [graphic]\nShadow=0\n",
+       "\xEF\xBB\xBF  [graphic]\nShadow=1\n[Other]\nRed=2\n"},
+      {"\xEF\xBB\xBF; comment\n[Graphic]\nShadow=0\n",
+       "\xEF\xBB\xBF; comment\n[Graphic]\nShadow=1\n[Other]\nRed=2\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF[Graphic]\nShadow=1\n[Other]\nRed=2\n"},
+      // Only at the very start is it a byte-order mark.
+      {"[Graphic]\nShadow=0\n", "[Graphic]\nShadow=1\n[Other]\nRed=2\n"},
+  };
+  auto dir = FreshFolder();
+  std::string path = (dir / "pelmora.ini").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    WriteWholeFile(path, c.before);
+    IniFile ini(path);
+    const bool hasShadow = std::string(c.before).find("Shadow") != std::string::npos;
+    EXPECT_EQ(ini.SectionExists("Graphic"), hasShadow);
+    EXPECT_EQ(ini.ReadBool("Graphic", "Shadow", true), !hasShadow);
+    ini.WriteBool("Graphic", "Shadow", true);
+    ini.WriteInteger("Other", "Red", 2);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadWholeFile(path), c.after);
+  }
+  // A mark later in the file is ordinary text: that line is no section header.
+  WriteWholeFile(path, "[Other]\nRed=1\n\xEF\xBB\xBF[Graphic]\nShadow=0\n");
+  EXPECT_FALSE(IniFile(path).SectionExists("Graphic"));
+}
+
 }  // namespace
 }  // namespace pelmora::platform

@@ -48,6 +48,26 @@ int Pack(const std::vector<std::string>& args) {
   return 0;
 }
 
+// An entry name as it can be shown on a terminal: control characters (and the backslash, so
+// the escapes cannot be mistaken for a name) are written as \xHH and \\. A name is whatever
+// the archive holds, and a raw escape sequence would drive the terminal instead of showing.
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int List(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::unique_ptr<FileStream> file = FileStream::OpenOrThrow(args[0]);
@@ -56,11 +76,12 @@ int List(const std::vector<std::string>& args) {
   std::printf("%s archive, %zu %s\n", directory.Packed() ? "packed" : "stored", count,
               count == 1 ? "entry" : "entries");
   for (const ArchiveEntry& entry : directory.Entries) {
+    const std::string name = Printable(entry.Id);
     if (directory.Packed()) {
-      std::printf("%s\t%d bytes\tpacked %d bytes at %d\n", entry.Id.c_str(), entry.UnpackedSize,
+      std::printf("%s\t%d bytes\tpacked %d bytes at %d\n", name.c_str(), entry.UnpackedSize,
                   entry.PackedSize, entry.Offset);
     } else {
-      std::printf("%s\t%d bytes\tat %d\n", entry.Id.c_str(), entry.UnpackedSize, entry.Offset);
+      std::printf("%s\t%d bytes\tat %d\n", name.c_str(), entry.UnpackedSize, entry.Offset);
     }
   }
   return 0;
