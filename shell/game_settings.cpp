@@ -29,10 +29,14 @@ void ReportLoadError(const IniFile& ini) {
 
 // A player who made the settings file read-only wants it kept as it is: saving then writes
 // nothing, throws nothing, and says so once per run rather than at every save.
+std::atomic<bool>& ReadOnlyReported() {
+  static std::atomic<bool> reported{false};
+  return reported;
+}
+
 bool KeptReadOnly(const IniFile& ini) {
   if (!ini.ReadOnly()) return false;
-  static std::atomic<bool> reported{false};
-  if (!reported.exchange(true)) {
+  if (!ReadOnlyReported().exchange(true)) {
     std::cerr << "pelmora: the settings file \"" << ini.FileName()
               << "\" is read-only; settings changed in this run are not saved\n";
   }
@@ -40,6 +44,10 @@ bool KeptReadOnly(const IniFile& ini) {
 }
 
 }  // namespace
+
+void ResetSettingsNotices() {
+  ReadOnlyReported() = false;
+}
 
 std::string SettingsFilePath(const std::string& appDir) {
   return appDir + "pelmora.ini";

@@ -42,6 +42,9 @@ struct GameSettings {
   std::string NameEntry = "ABCDEFGH";  // the name last entered; always 8 characters
 };
 
+// Forgets that the read-only notice was given, as a new run would (tests).
+void ResetSettingsNotices();
+
 // The settings file of a program folder: appDir + "pelmora.ini" (appDir ends in a slash).
 std::string SettingsFilePath(const std::string& appDir);
 

@@ -242,9 +242,9 @@ TEST(GameSettings, UnwritableFileRaisesErrorNamingItAndKeepsTheOldFile) {
   EXPECT_EQ(s.Red, 8);  // the settings in memory are the caller's, untouched
 }
 
-// The only test of this program that saves over a read-only file: the notice comes once per
-// run, so a second such test would not see it.
+// The notice comes once per run; the test starts a run of its own.
 TEST(GameSettings, ReadOnlyFileIsLeftAsItIsWithOneNoticePerRun) {
+  ResetSettingsNotices();
   namespace fs = std::filesystem;
   auto dir = FreshFolder();
   std::string path = (dir / "pelmora.ini").string();
