@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the settings reader as the text of pelmora.ini, through a
+// temporary file, both before the display mode is set and after. Whatever the file holds,
+// the values the game relies on must come out in range; a crash or sanitizer report is a
+// finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "shell/game_settings.h"
+
+namespace {
+
+// A folder of its own for the run, removed when the run ends.
+struct TemporaryFolder {
+  TemporaryFolder() {
+    char pattern[] = "/tmp/pelmora-fuzz-settings-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) __builtin_trap();
+    path = std::string(made) + "/";
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const TemporaryFolder temporary;
+  const std::string& folder = temporary.path;
+  const std::string path = pelmora::SettingsFilePath(folder);
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) __builtin_trap();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) __builtin_trap();
+    std::fclose(f);
+  }
+  for (bool mode320 : {true, false}) {
+    pelmora::GameSettings settings;
+    pelmora::ReadStartupSettings(path, mode320, settings);
+    if (!mode320 && !settings.VGA) __builtin_trap();
+    pelmora::ReadSettings(path, settings);
+    if (settings.Channel < 1 || settings.Channel > 8) __builtin_trap();
+    if (settings.FrameRoop < 1) __builtin_trap();
+    if (settings.DrawNum < 0 || settings.DrawNum > 191) __builtin_trap();
+    if (settings.NameEntry.size() != 8) __builtin_trap();
+  }
+  return 0;
+}
