@@ -50,20 +50,24 @@ std::string DebugLog::Path() const {
 
 void DebugLog::Write(const std::string& text) {
   const std::string path = Path();
+  // A player who starts the game from a terminal sees every line as it happens, whether or
+  // not the file can be written.
+  const std::string shown = FormatLine(lineCount_ + 1, text);
   // The first line of a run starts a fresh file; later ones append.
   std::unique_ptr<std::FILE, FileCloser> file(
       std::fopen(path.c_str(), lineCount_ == 0 ? "wb" : "ab"));
   if (!file) {
     const int err = errno;
-    std::fprintf(stderr, "%s: cannot open (%s): %s\n", path.c_str(), std::strerror(err),
-                 FormatLine(lineCount_ + 1, text).c_str());
+    std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
+    std::fprintf(stderr, "pelmora: %s cannot be opened (%s)\n", path.c_str(), std::strerror(err));
     return;
   }
   ++lineCount_;
-  const std::string line = FormatLine(lineCount_, text) + "\r\n";
+  std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
+  const std::string line = shown + "\r\n";
   if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
       std::fclose(file.release()) != 0) {
-    std::fprintf(stderr, "%s: write failed: %s", path.c_str(), line.c_str());
+    std::fprintf(stderr, "pelmora: %s could not be written\n", path.c_str());
   }
 }
 

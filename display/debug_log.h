@@ -16,8 +16,9 @@ class DebugLog {
   // haltOnError: a failed Check ends the program after its line.
   explicit DebugLog(std::string fileName, bool haltOnError = true);
 
-  // Writes one line. When the file cannot be opened the line goes to stderr instead (a log
-  // must never take the program down) and the counter stays.
+  // Writes one line, to the file and, after "pelmora: ", to stderr. When the file cannot be
+  // opened the line still reaches stderr (a log must never take the program down) and the
+  // counter stays.
   void Write(const std::string& text);
   // 0 passes silently. Anything else writes text + "(Error Code(%X))" and, with
   // haltOnError, ends the program with exit code 0; otherwise returns the code.

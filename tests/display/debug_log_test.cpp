@@ -73,6 +73,49 @@ TEST_F(DebugLogTest, AnUnwritableFolderNeitherThrowsNorCounts) {
   EXPECT_EQ(log.LineCount(), 0u);
 }
 
+// A player who starts the game from a terminal sees each line as it is written, and still
+// sees it when the file cannot be written at all.
+TEST_F(DebugLogTest, EveryLineAlsoGoesToStderr) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string expectedFile;  // "" = no file
+  };
+  const Case cases[] = {
+      {"beside the data", folder, "debug#00001 ... 一行目\r\ndebug#00002 ... second\r\n"},
+      {"unwritable folder", folder + "missing/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugLog log("vexa.debug", /*haltOnError=*/false);
+    log.SetFolder(c.folder);
+    ::testing::internal::CaptureStderr();
+    log.Write("一行目");
+    log.Write("second");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("pelmora: debug#00001 ... 一行目\n"), std::string::npos) << err;
+    const std::string second = c.expectedFile.empty() ? "pelmora: debug#00001 ... second\n"
+                                                      : "pelmora: debug#00002 ... second\n";
+    EXPECT_NE(err.find(second), std::string::npos) << err;
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    if (c.expectedFile.empty()) {
+      EXPECT_NE(err.find(c.folder + "vexa.debug"), std::string::npos) << err;  // says where
+      EXPECT_FALSE(std::filesystem::exists(c.folder + "vexa.debug"));
+    } else {
+      EXPECT_EQ(err, "pelmora: debug#00001 ... 一行目\npelmora: debug#00002 ... second\n");
+      EXPECT_EQ(ReadFile(c.folder + "vexa.debug"), c.expectedFile);
+    }
+  }
+}
+
+TEST_F(DebugLogTest, FailedCheckShowsItsLineOnStderrBeforeTheProgramEnds) {
+  VexaLog().SetFolder(folder);
+  VexaLog().Reset();
+  EXPECT_EXIT(VexaCheck(0x887601C2, "surface"), ::testing::ExitedWithCode(0),
+              "pelmora: debug#00001 \\.\\.\\. surface\\(Error Code\\(887601C2\\)\\)");
+  VexaLog().SetFolder("");
+}
+
 TEST_F(DebugLogTest, DefaultFolderIsTheExecutables) {
   DebugLog log("vexa.debug");
   const std::string exeFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
