@@ -165,14 +165,18 @@ void TVexaGenSurface::LoadBMP(const std::string& fileName) {
 }
 
 void TVexaGenSurface::LoadBMP(const std::string& archiveName, const std::string& entryName) {
+  // The line keeps the layer's own text; the reader's reason follows it, so a player with a
+  // damaged archive can tell what is wrong with it.
+  const std::string failed = "アーカイブからのビットマップの読み取りに失敗しました";
   std::unique_ptr<MemoryStream> stream;
   try {
     stream = ReadArchiveEntry(archiveName, entryName);
-  } catch (const std::exception&) {
-    stream.reset();
+  } catch (const std::exception& e) {
+    VexaDebugLog(failed + ": " + e.what());
+    return;
   }
   if (!stream) {
-    VexaDebugLog("アーカイブからのビットマップの読み取りに失敗しました");
+    VexaDebugLog(failed);
     return;
   }
   LoadBMP(*stream);

@@ -271,12 +271,15 @@ TEST_F(BitmapTest, BitCountsOutsideEightToThirtyTwoEndTheProgram) {
             "Code(1))\r\n");
 }
 
+// The archive's line keeps the layer's text and adds the reader's reason after it.
 TEST_F(BitmapTest, MissingFileAndUnreadableArchiveEntryEachLogOneLine) {
   auto s = Surface(4, 4);
   s->LoadBMP(folder + "nowhere.bmp");
   s->LoadBMP(folder + "nowhere.vxa", "pelmoranf.bmp");
   EXPECT_EQ(Log(), "debug#00001 ... " + folder + "nowhere.bmpが、見つかりません\r\n" +
-                       "debug#00002 ... アーカイブからのビットマップの読み取りに失敗しました\r\n");
+                       "debug#00002 ... アーカイブからのビットマップの読み取りに失敗しました: "
+                       "cannot open file '" +
+                       folder + "nowhere.vxa': No such file or directory\r\n");
   EXPECT_EQ(s->GetPixel(0, 0), 0x0841u);
 }
 

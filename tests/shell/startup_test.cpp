@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
+#include "archive/vxarc.h"
 #include "display/vexa.h"
 #include "display/vexa_debug.h"
 #include "display/vexa_surface.h"
@@ -61,6 +63,49 @@ TEST_F(StartupTest, WithoutTheAssetArchiveTheLogSaysWhyAndTheGameGoesOn) {
       ReadFile(dir_ / "vexa.debug").find("アーカイブからのビットマップの読み取りに失敗しました"),
       std::string::npos);
   EXPECT_FALSE(app_->Idle());
+}
+
+// A damaged archive: the log line keeps the layer's text and adds the reader's own reason,
+// in the file and on stderr, and the game still comes up.
+TEST_F(StartupTest, ADamagedArchiveLogsTheReadersReason) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"cut short after its header", [](std::string& bytes) { bytes.resize(300); }},
+      {"only a few bytes", [](std::string& bytes) { bytes.resize(6); }},
+      {"header overwritten", [](std::string& bytes) { bytes.replace(0, 8, "NOTANARC"); }},
+  };
+  const std::string archive = ReadFile(dir_ / "Pelmora.vxa");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = archive;
+    c.damage(bytes);
+    std::ofstream(dir_ / "Pelmora.vxa", std::ios::binary | std::ios::trunc) << bytes;
+    std::string reason;
+    try {
+      ReadArchiveEntry("Pelmora.vxa", "pelmoranf.bmp");
+    } catch (const EVXAError& e) {
+      reason = e.what();
+    }
+    ASSERT_FALSE(reason.empty()) << "the damage went unnoticed by the reader";
+
+    display::VexaLog().Reset();
+    sound::MurioLog().Reset();
+    auto system = std::make_unique<platform::HeadlessWindowSystem>(1000);
+    system_ = system.get();
+    app_ = std::make_unique<platform::Application>(std::move(system));
+    ::testing::internal::CaptureStderr();
+    Start();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string line = "アーカイブからのビットマップの読み取りに失敗しました: " + reason;
+    EXPECT_NE(ReadFile(dir_ / "vexa.debug").find("debug#00001 ... " + line + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(err.find("pelmora: debug#00001 ... " + line + "\n"), std::string::npos) << err;
+    EXPECT_FALSE(app_->Idle());
+    app_.reset();
+  }
 }
 
 TEST_F(StartupTest, EscapeOnTheTitleQuitsAndShutdownSavesSettings) {
