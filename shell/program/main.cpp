@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "platform/app/application.h"
+#include "platform/app/game_folder.h"
 #include "platform/sdl_backends.h"
 #include "platform/text/freetype_text_renderer.h"
 #include "shell/main.h"
 
 int main() {
+  // Before the form records AppDir: a game started from a folder without its data runs
+  // beside its data instead, so settings, records and screenshots land there too.
+  pelmora::platform::EnterGameFolder();
   try {
     auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
     auto videoSystem = pelmora::platform::MakeSdlVideoSystem();

@@ -1,0 +1,56 @@
+#include "platform/app/game_folder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace pelmora::platform {
+
+namespace {
+
+std::string Join(const std::string& folder, const char* name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string ExecutableFolder() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  const std::string path(buf, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ChooseGameFolder(const std::string& cwd, const std::string& exeFolder,
+                             const std::function<bool(const std::string&)>& fileExists) {
+  if (fileExists(Join(cwd, kGameDataFile))) return cwd;
+  if (!exeFolder.empty() && fileExists(Join(exeFolder, kGameDataFile))) return exeFolder;
+  return cwd;
+}
+
+std::string EnterGameFolder() {
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  if (ec) return "";
+  const std::string folder = ChooseGameFolder(cwd, ExecutableFolder(), [](const std::string& path) {
+    std::error_code e;
+    return std::filesystem::is_regular_file(path, e);
+  });
+  if (folder != cwd && chdir(folder.c_str()) != 0) {
+    const int err = errno;
+    std::fprintf(stderr, "pelmora: cannot change to the game's folder %s: %s\n", folder.c_str(),
+                 std::strerror(err));
+    return cwd;
+  }
+  return folder;
+}
+
+}  // namespace pelmora::platform

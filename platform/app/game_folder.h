@@ -1,0 +1,24 @@
+// Where the game runs from. Settings, records, themes and screenshots are found relative to
+// the working folder, so a game started from a terminal somewhere else would look for its
+// data there; started that way it moves to its own folder, as a desktop shortcut would.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pelmora::platform {
+
+// The archive every run needs; its presence marks a folder as the game's.
+inline constexpr const char* kGameDataFile = "Pelmora.vxa";
+
+// The folder the game should run in: cwd when it holds the game's data, else exeFolder when
+// that does, else cwd (the game then starts anyway and its log says what is missing).
+// fileExists is asked about folder + "/" + kGameDataFile.
+std::string ChooseGameFolder(const std::string& cwd, const std::string& exeFolder,
+                             const std::function<bool(const std::string&)>& fileExists);
+
+// Moves the process to the folder ChooseGameFolder picks for the current working folder and
+// the executable's, checking the real file system. Returns the folder it runs in.
+std::string EnterGameFolder();
+
+}  // namespace pelmora::platform
