@@ -132,6 +132,11 @@ std::string RecordNameText(const RecordName& field) {
   return std::string(field.data(), length);
 }
 
+std::string ShownRecordName(const RecordName& field) {
+  const auto end = std::find(field.begin(), field.begin() + 9, '\0');
+  return std::string(field.begin(), end);
+}
+
 void SetRecordName(RecordName& field, const std::string& name) {
   field.fill('\0');
   std::copy_n(name.begin(), std::min(name.size(), kMaxRecordNameLength), field.begin());

@@ -89,6 +89,8 @@ RecordsBytes EncodeRecords(const RecordsImage& image);
 
 // The name a field holds: its bytes up to the first NUL (all 12 when there is none).
 std::string RecordNameText(const RecordName& field);
+// The name as the records screens show it: at most its first 9 bytes, up to a NUL.
+std::string ShownRecordName(const RecordName& field);
 // Writes the first 8 characters of `name` (fewer when it is shorter) and NULs after them.
 void SetRecordName(RecordName& field, const std::string& name);
 

@@ -1,7 +1,5 @@
 // The form's sound effects and music: the effects loaded at start-up and freed at shutdown,
 // the stage music the settings choose, and the music player's loop.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +9,7 @@
 #include "display/vexa_surface.h"
 #include "draw/sprite_rects.h"
 #include "platform/app/application.h"
+#include "platform/app/file_list.h"
 #include "platform/audio/media_player.h"
 #include "shell/main.h"
 #include "sound/murio.h"
@@ -25,11 +24,6 @@ constexpr const char* kAssetArchive = "Pelmora.vxa";
 constexpr int32_t kRandomMusicAttempts = 256;
 constexpr int32_t kStageMusicCount = 16;
 
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 void TForm1::LoadSoundEffects() {
@@ -41,7 +35,7 @@ void TForm1::LoadSoundEffects() {
       // Without an effect the game is quieter, not broken: say which, and go on. A missing
       // archive says so once, not once for every effect.
       sound::MurioDebugLog(e.what());
-      if (!FileExists(kAssetArchive)) return;
+      if (!platform::IsRegularFile(kAssetArchive)) return;
     }
   }
 }
@@ -66,7 +60,7 @@ void TForm1::SelectBgm() {
     for (int32_t attempt = 0; attempt < kRandomMusicAttempts; ++attempt) {
       const std::string name =
           "game" + std::to_string(Random.Random(kStageMusicCount) + 1) + ".mid";
-      if (FileExists(Startup.AppDir + "midi/" + name)) {
+      if (platform::IsRegularFile(Startup.AppDir + "midi/" + name)) {
         PlayMidi(name);
         return;
       }
@@ -77,7 +71,7 @@ void TForm1::SelectBgm() {
 void TForm1::PlayMidi(const std::string& name) {
   platform::TMediaPlayer& player = *mediaPlayer1_;
   const std::string path = Startup.AppDir + "midi/" + name;
-  if (name.empty() || !FileExists(path)) {
+  if (name.empty() || !platform::IsRegularFile(path)) {
     Sound.BgmLoop = false;
     if (player.Mode() == platform::TMPModes::mpPlaying) player.Stop();
     Pump();

@@ -1,11 +1,10 @@
 // The back wall behind the blocks: nothing, the sheet's tile strips, or a picture from the
 // wall folder chosen by the BackWall setting.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
+#include "platform/app/file_list.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -15,11 +14,6 @@ namespace {
 constexpr int32_t kWallPictures = 16;
 constexpr int32_t kRandomWallAttempts = 256;
 constexpr video::Rect kWallRect{0, 0, 192, 224};
-
-bool WallFileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string WallName(int32_t n) {
   return "wall" + std::to_string(n) + ".bmp";
@@ -36,7 +30,7 @@ void TForm1::SelectBackWall() {
   } else if (wall == 19) {
     for (int32_t attempt = 0; attempt < kRandomWallAttempts; ++attempt) {
       const std::string name = WallName(Random.Random(kWallPictures) + 1);
-      if (WallFileExists(Startup.AppDir + "wall/" + name)) {
+      if (platform::IsRegularFile(Startup.AppDir + "wall/" + name)) {
         LoadWallPicture(name);
         return;
       }
@@ -49,7 +43,7 @@ void TForm1::LoadWallPicture(const std::string& name) {
   // What the picture does not cover (a small or missing one) shows dark blue.
   WallSurface_->Fill(kWallRect, vexa1_->MakeColor(0, 0, 0, 128));
   const std::string path = Startup.AppDir + "wall/" + name;
-  if (WallFileExists(path)) WallSurface_->LoadBMP(path);
+  if (platform::IsRegularFile(path)) WallSurface_->LoadBMP(path);
 }
 
 }  // namespace pelmora

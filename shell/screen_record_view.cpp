@@ -16,12 +16,6 @@ constexpr int32_t kLastPage = 5;
 constexpr int32_t kStagesPerPage = 8;
 constexpr int32_t kAllStagesCleared = 16;
 
-// The name as the list shows it: at most the first 9 bytes, up to a NUL.
-std::string ShownName(const RecordName& name) {
-  const auto end = std::find(name.begin(), name.begin() + 9, '\0');
-  return std::string(name.begin(), end);
-}
-
 // The k-th line of a page.
 constexpr int32_t LineRow(int32_t k) {
   return 2 * k + 7;
@@ -40,7 +34,7 @@ void DrawNormalPage(draw::DrawKit& kit, const RecordsImage& records) {
     char seconds[16];
     std::snprintf(seconds, sizeof seconds, "%02d", (entry.TimeMs / 1000) % 60);
     draw::DrawTextRight(kit, std::to_string(k + 1), 4, row, 255);
-    draw::DrawText(kit, ShownName(entry.Name), 5, row, 255);
+    draw::DrawText(kit, ShownRecordName(entry.Name), 5, row, 255);
     draw::DrawTextRight(kit, std::to_string(entry.Score), 21, row, 255);
     draw::DrawTextRight(kit, std::to_string(entry.TimeMs / 60000), 25, row, 255);
     draw::DrawText(kit, "'", 25, row, 255);
@@ -67,7 +61,7 @@ void DrawScorePage(draw::DrawKit& kit, const RecordsImage& records, int32_t page
     const StageRecord& entry = records.StageScoreTable[static_cast<size_t>(s)];
     const int32_t row = LineRow(k);
     draw::DrawTextRight(kit, std::to_string(s + 1), 5, row, 255);
-    draw::DrawText(kit, ShownName(entry.Name), 6, row, 255);
+    draw::DrawText(kit, ShownRecordName(entry.Name), 6, row, 255);
     draw::DrawTextRight(kit, std::to_string(entry.Score), 22, row, 255);
     draw::DrawTime(kit, 33, row, static_cast<uint32_t>(entry.TimeMs));
     draw::DrawTextRight(kit, std::to_string(entry.MaxHit), 37, row, 255);
@@ -87,7 +81,7 @@ void DrawTimePage(draw::DrawKit& kit, const RecordsImage& records, int32_t page)
     const StageRecord& entry = records.StageTimeTable[static_cast<size_t>(s)];
     const int32_t row = LineRow(k);
     draw::DrawTextRight(kit, std::to_string(s + 1), 5, row, 255);
-    draw::DrawText(kit, ShownName(entry.Name), 6, row, 255);
+    draw::DrawText(kit, ShownRecordName(entry.Name), 6, row, 255);
     draw::DrawTime(kit, 25, row, static_cast<uint32_t>(entry.TimeMs));
     draw::DrawTextRight(kit, std::to_string(entry.Score), 33, row, 255);
     draw::DrawTextRight(kit, std::to_string(entry.MaxHit), 37, row, 255);

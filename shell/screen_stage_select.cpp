@@ -10,15 +10,7 @@
 
 namespace pelmora {
 
-namespace {
-
-// The name as the records panel shows it: at most the first 9 bytes, up to a NUL.
-std::string ShownName(const RecordName& name) {
-  const auto end = std::find(name.begin(), name.begin() + 9, '\0');
-  return std::string(name.begin(), end);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The records and stage set of another theme, the stage kept where the new theme has it. A
 // theme whose file cannot be read leaves everything as it was.
@@ -66,7 +58,7 @@ void TForm1::StageSelectScreen() {
   const StageRecord& fastest = Records.StageTimeTable[stage];
   draw::DrawText(Kit, "- Record -", 28, 2, 255);
   draw::DrawText(Kit, "Name", 28, 4, 255);
-  draw::DrawText(Kit, ShownName(best.Name), 30, 5, 255);
+  draw::DrawText(Kit, ShownRecordName(best.Name), 30, 5, 255);
   draw::DrawText(Kit, "Score", 28, 7, 255);
   draw::DrawTextRight(Kit, std::to_string(best.Score), 38, 8, 255);
   draw::DrawText(Kit, "Time", 28, 10, 255);
@@ -74,7 +66,7 @@ void TForm1::StageSelectScreen() {
   draw::DrawText(Kit, "Max Hit", 28, 13, 255);
   draw::DrawTextRight(Kit, std::to_string(best.MaxHit), 38, 14, 255);
   draw::DrawText(Kit, "Name", 28, 16, 255);
-  draw::DrawText(Kit, ShownName(fastest.Name), 30, 17, 255);
+  draw::DrawText(Kit, ShownRecordName(fastest.Name), 30, 17, 255);
   draw::DrawText(Kit, "Time", 28, 19, 255);
   draw::DrawTime(Kit, 38, 20, static_cast<uint32_t>(fastest.TimeMs));
   draw::DrawText(Kit, "Score", 28, 22, 255);

@@ -1,5 +1,7 @@
 #include "platform/app/file_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -63,6 +65,11 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   }
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   return names;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace pelmora::platform

@@ -16,4 +16,7 @@ bool MatchesFileMask(const std::string& name, const std::string& pattern);
 // listing is the same on every run). A missing or unreadable folder lists nothing.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 
+// True when path names a regular file (through links), as a data file must be.
+bool IsRegularFile(const std::string& path);
+
 }  // namespace pelmora::platform
