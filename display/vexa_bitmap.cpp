@@ -1,14 +1,8 @@
 // Bitmap files in and out of surfaces. Pictures are drawn at the surface's bottom-left, row
 // by row, converted pixel by pixel to the surface's format; a damaged file writes one log
 // line and leaves the surface as far as it got, never reading or writing outside a buffer.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -19,6 +13,7 @@
 #include "display/vexa.h"
 #include "display/vexa_debug.h"
 #include "display/vexa_gen_surface.h"
+#include "platform/app/atomic_file.h"
 
 namespace pelmora::display {
 
@@ -146,12 +141,6 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
   }
   return true;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
 
 }  // namespace
 
@@ -321,27 +310,9 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
 void TVexaGenSurface::SaveBMP(const std::string& fileName) {
   if (IsLost() || !owner_) return;
   const std::string cannotCreate = "ファイル" + fileName + "を作れません";
-  // Written beside the target and renamed over it once complete, so that a failed save
-  // leaves the old file (or none), never a torn one.
-  std::string tempName = fileName + ".XXXXXX";
-  const int fd = mkstemp(tempName.data());
-  if (fd < 0) {
-    VexaDebugLog(cannotCreate);
-    return;
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "wb"));
-  if (!file) {
-    close(fd);
-    unlink(tempName.c_str());
-    VexaDebugLog(cannotCreate);
-    return;
-  }
-  fchmod(fd, 0644);
 
   uint32_t bpp = static_cast<uint32_t>(std::max(owner_->GetDesktopBitDepth(), 0)) / 8;
   if (bpp == 0) {
-    file.reset();
-    unlink(tempName.c_str());
     VexaDebugLog("TVexaGenSurface.SaveBMPの実行に失敗しました、サポートしていない色モードです。");
     return;
   }
@@ -351,7 +322,10 @@ void TVexaGenSurface::SaveBMP(const std::string& fileName) {
   const uint32_t rowSize = static_cast<uint32_t>(RowSize(width, bpp));
   const uint32_t offBits = bpp == 1 ? kOffBits8 : kOffBitsRgb;
 
-  std::vector<uint8_t> head(offBits, 0);
+  // The whole file is made in memory (a screen is a few hundred kilobytes) and then replaces
+  // its name in one step, so that a failed save leaves the old file (or none), never a torn one.
+  std::vector<uint8_t> bytes(offBits + static_cast<size_t>(height) * rowSize, 0);
+  uint8_t* head = bytes.data();
   head[0] = 'B';
   head[1] = 'M';
   PutLe32(&head[2], offBits + height * rowSize);
@@ -375,13 +349,11 @@ void TVexaGenSurface::SaveBMP(const std::string& fileName) {
       *table++ = 0;
     }
   }
-  bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
 
   video::SurfaceDesc desc;
   Lock(desc);
-  std::vector<uint8_t> row(rowSize, 0);
-  for (int64_t y = static_cast<int64_t>(height) - 1; ok && y >= 0; --y) {
-    std::fill(row.begin(), row.end(), 0);
+  uint8_t* row = bytes.data() + offBits;
+  for (int64_t y = static_cast<int64_t>(height) - 1; y >= 0; --y, row += rowSize) {
     if (bpp == 3) {
       for (uint32_t x = 0; x < width; ++x) {
         const uint32_t c =
@@ -393,17 +365,17 @@ void TVexaGenSurface::SaveBMP(const std::string& fileName) {
     } else if (desc.pixels && y < static_cast<int64_t>(desc.height)) {
       // Palette indices as they are, as much of the row as the memory holds.
       const size_t n = std::min<size_t>(width, static_cast<size_t>(std::max(desc.pitch, 0)));
-      std::memcpy(row.data(), static_cast<const uint8_t*>(desc.pixels) + y * desc.pitch, n);
+      std::memcpy(row, static_cast<const uint8_t*>(desc.pixels) + y * desc.pitch, n);
     }
-    ok = std::fwrite(row.data(), 1, row.size(), file.get()) == row.size();
   }
   Unlock();
 
-  ok = ok && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok || std::rename(tempName.c_str(), fileName.c_str()) != 0) {
-    unlink(tempName.c_str());
-    VexaDebugLog(cannotCreate);
+  try {
+    platform::WriteFileAtomically(fileName, bytes.data(), bytes.size());
+  } catch (const platform::EFileWriteError& e) {
+    // The layer's own text, then the system's reason: a full disk reads differently from a
+    // folder the player may not write.
+    VexaDebugLog(cannotCreate + ": " + e.Reason());
   }
 }
 

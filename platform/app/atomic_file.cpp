@@ -13,6 +13,25 @@
 namespace pelmora::platform {
 namespace {
 
+struct WriteFault {
+  bool active = false;
+  AtomicWriteStep step = AtomicWriteStep::Open;
+  int error = 0;
+};
+
+WriteFault& InjectedFault() {
+  static WriteFault fault;
+  return fault;
+}
+
+// True, with errno set, when a test made this step fail.
+bool Injected(AtomicWriteStep step) {
+  const WriteFault& fault = InjectedFault();
+  if (!fault.active || fault.step != step) return false;
+  errno = fault.error;
+  return true;
+}
+
 // Removes the temporary file unless the replacement went through.
 class TempFileGuard {
  public:
@@ -58,6 +77,14 @@ std::string ResolveLinks(const std::string& path) {
 
 }  // namespace
 
+void InjectAtomicWriteFault(AtomicWriteStep step, int error) {
+  InjectedFault() = WriteFault{true, step, error};
+}
+
+void ClearAtomicWriteFault() {
+  InjectedFault() = WriteFault{};
+}
+
 EFileWriteError::EFileWriteError(const std::string& path, const std::string& reason)
     : std::runtime_error("cannot write \"" + path + "\": " + reason), reason_(reason) {}
 
@@ -67,6 +94,7 @@ void WriteFileAtomically(const std::string& linkOrPath, const void* data, size_t
   const std::string path = ResolveLinks(linkOrPath);
 
   std::string tempName = path + ".XXXXXX";
+  if (Injected(AtomicWriteStep::Open)) fail();
   UniqueFd fd(::mkstemp(tempName.data()));
   if (fd.Get() < 0) fail();
   TempFileGuard guard(tempName);
@@ -77,18 +105,22 @@ void WriteFileAtomically(const std::string& linkOrPath, const void* data, size_t
   ::fchmod(fd.Get(), mode);
 
   const auto* bytes = static_cast<const char*>(data);
+  // A failing write comes after half of the bytes, as when the disk fills up meanwhile.
+  const bool writeFails = Injected(AtomicWriteStep::Write);
+  const size_t end = writeFails ? size / 2 : size;
   size_t written = 0;
-  while (written < size) {
-    ssize_t n = ::write(fd.Get(), bytes + written, size - written);
+  while (written < end) {
+    ssize_t n = ::write(fd.Get(), bytes + written, end - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail();
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd.Get()) != 0) fail();
-  if (!fd.Close()) fail();
-  if (::rename(tempName.c_str(), path.c_str()) != 0) fail();
+  if (writeFails && Injected(AtomicWriteStep::Write)) fail();
+  if (Injected(AtomicWriteStep::Sync) || ::fsync(fd.Get()) != 0) fail();
+  if (!fd.Close() || Injected(AtomicWriteStep::Close)) fail();
+  if (Injected(AtomicWriteStep::Rename) || ::rename(tempName.c_str(), path.c_str()) != 0) fail();
   guard.Release();
 
   // Make the rename itself durable; the file is already complete either way.

@@ -29,4 +29,14 @@ class EFileWriteError : public std::runtime_error {
 // it was.
 void WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+// The steps of WriteFileAtomically, in order.
+enum class AtomicWriteStep { Open, Write, Sync, Close, Rename };
+
+// For tests of what a failed save leaves behind: from now on every WriteFileAtomically fails
+// at `step` as if the system had answered `error` (ENOSPC, EROFS, EACCES, ...), having done
+// everything before that step for real; a failing Write has written half of the bytes. It
+// stays so until ClearAtomicWriteFault(), which a test calls before it ends.
+void InjectAtomicWriteFault(AtomicWriteStep step, int error);
+void ClearAtomicWriteFault();
+
 }  // namespace pelmora::platform

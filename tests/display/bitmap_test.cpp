@@ -373,7 +373,7 @@ TEST_F(BitmapTest, FailedSavesLeaveNoFileAndKeepTheOldOne) {
   s->SaveBMP(file);
   EXPECT_EQ(
       Log(),
-      "debug#00001 ... ファイル" + missing + "を作れません\r\n" +
+      "debug#00001 ... ファイル" + missing + "を作れません: No such file or directory\r\n" +
           "debug#00002 ... "
           "TVexaGenSurface.SaveBMPの実行に失敗しました、サポートしていない色モードです。\r\n");
   EXPECT_EQ(ReadFile(file), "old");
