@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The installed game: installs build tree $1 (project version $2) into a temporary prefix
+# with a space in its name and checks what a player gets. Runs under with-xvfb.
+#
+#   1. the files in their places, nothing of the build's tests; the desktop entry, the
+#      metainfo and the launcher pass their validators
+#   2. the launcher with a stub program (PELMORA_PROGRAM): the player's folder, the links
+#      to the shipped data beside a player's own files, the --replay arguments made absolute,
+#      one clear line and a failure when it cannot run
+#   3. the game itself, twice: ended by SIGTERM with exit code 0, settings written in the
+#      player's folder and a player's change to them kept
+set -uo pipefail
+
+build=$1
+version=$2
+tmp=$(cd "$(mktemp -d)" && pwd -P)
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: fails with DESCRIPTION unless COMMAND succeeds.
+check() {
+  local what=$1
+  shift
+  "$@" || fail "$what"
+}
+
+prefix="$tmp/pre fix"
+if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log" >&2
+  echo "FAIL: cmake --install" >&2
+  exit 1
+fi
+prefix=$(cd "$prefix" && pwd -P)
+launcher=$prefix/bin/pelmora
+data=$prefix/share/pelmora
+app_id=io.github.pelmora.Pelmora
+
+# --- 1. the installed files ---------------------------------------------------------------
+check "the launcher is installed executable" test -x "$launcher"
+check "the program is in libexec/pelmora" test -x "$prefix/libexec/pelmora/pelmora"
+check "Pelmora.vxa is in share/pelmora" test -f "$data/Pelmora.vxa"
+for n in $(seq 16); do
+  check "wall$n.bmp is shipped" test -f "$data/wall/wall$n.bmp"
+  check "game$n.mid is shipped" test -f "$data/midi/game$n.mid"
+done
+check "select.mid is shipped" test -f "$data/midi/select.mid"
+check "nameentry.mid is shipped" test -f "$data/midi/nameentry.mid"
+themes=("$data"/stage/*.pth)
+check "themes are shipped" test -f "${themes[0]}"
+check "the README is in share/doc/pelmora" test -f "$prefix/share/doc/pelmora/README.md"
+unexpected=$(cd "$prefix" && find . -type f | grep -v -E \
+  "^\./(bin/pelmora|libexec/pelmora/pelmora|share/pelmora/(Pelmora\.vxa|stage/[^/]+\.pth|wall/wall[0-9]+\.bmp|midi/[a-z0-9]+\.mid)|share/applications/$app_id\.desktop|share/metainfo/$app_id\.metainfo\.xml|share/icons/hicolor/[^/]+/apps/$app_id\.(svg|png)|share/doc/pelmora/README\.md)$")
+check "nothing but the game is installed, found: $unexpected" test -z "$unexpected"
+
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+check "desktop-file-validate $desktop" desktop-file-validate "$desktop"
+check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$metainfo"
+exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/bin/$exec_word"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+icons=("$prefix"/share/icons/hicolor/*/apps/"$icon".*)
+check "the entry's icon ($icon) is installed" test -f "${icons[0]}"
+check "the metainfo launches the entry" \
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
+check "the newest release in the metainfo ($release) is the project's version $version" \
+  test "$release" = "$version"
+if command -v shellcheck >/dev/null; then
+  check "shellcheck on the launcher" shellcheck -s sh "$launcher"
+fi
+
+# --- 2. the launcher with a stub program --------------------------------------------------
+stub=$tmp/stub
+cat >"$stub" <<'EOF'
+#!/bin/sh
+printf 'cwd=%s\n' "$(pwd -P)"
+for a in "$@"; do printf 'arg=[%s]\n' "$a"; done
+EOF
+chmod +x "$stub"
+start="$tmp/start here"
+mkdir -p "$start"
+
+# run_stub OUT XDG_DATA_HOME ARG...: the launcher from $start with the stub for the program.
+run_stub() {
+  local out=$1 xdg=$2
+  shift 2
+  (cd "$start" && env HOME="$tmp/home" XDG_DATA_HOME="$xdg" PELMORA_PROGRAM="$stub" \
+    "$launcher" "$@") >"$out" 2>"$out.err"
+}
+
+# Arguments, and the first start in an empty data home.
+xdg="$tmp/stub data"
+user="$xdg/pelmora"
+run_stub "$tmp/args" "$xdg" --replay "my run.rep" --replay=sub/b.rep --replay /abs/c.rep \
+  "two words" "" -x --replay
+check "the launcher runs the program" test $? -eq 0
+cat >"$tmp/args.want" <<EOF
+cwd=$user
+arg=[--replay]
+arg=[$start/my run.rep]
+arg=[--replay=$start/sub/b.rep]
+arg=[--replay]
+arg=[/abs/c.rep]
+arg=[two words]
+arg=[]
+arg=[-x]
+arg=[--replay]
+EOF
+check "the program runs in the player's folder with the replay paths made absolute:
+$(diff "$tmp/args.want" "$tmp/args")" diff -q "$tmp/args.want" "$tmp/args"
+check "a started launcher says nothing: $(cat "$tmp/args.err")" test ! -s "$tmp/args.err"
+check "the player's folder is private" test "$(stat -c %a "$user")" = 700
+for sub in stage wall midi record; do
+  check "$sub/ is a real folder" test -d "$user/$sub" -a ! -L "$user/$sub"
+done
+check "Pelmora.vxa is linked" test "$(readlink "$user/Pelmora.vxa")" = "$data/Pelmora.vxa"
+for shipped in "$data"/stage/* "$data"/wall/* "$data"/midi/*; do
+  rel=${shipped#"$data"/}
+  check "$rel is linked" test "$(readlink "$user/$rel")" = "$shipped"
+done
+
+# A player's own files and links, and links an older install left.
+theme=${themes[0]##*/}
+mkdir -p "$tmp/elsewhere"
+echo mine >"$tmp/elsewhere/$theme"
+echo mine >"$tmp/elsewhere/extra.pth"
+rm "$user/wall/wall3.bmp" "$user/stage/$theme" "$user/midi/game1.mid" "$user/Pelmora.vxa"
+echo mine >"$user/wall/wall3.bmp"
+ln -s "$tmp/elsewhere/$theme" "$user/stage/$theme"
+ln -s "$tmp/elsewhere/extra.pth" "$user/stage/extra.pth"
+ln -s /media/stick/away.pth "$user/stage/away.pth"
+ln -s "$data/stage/retired.pth" "$user/stage/retired.pth"
+ln -s /opt/old/share/pelmora/midi/game1.mid "$user/midi/game1.mid"
+ln -s /opt/old/share/pelmora/midi/gone.mid "$user/midi/gone.mid"
+ln -s /opt/old/share/pelmora/Pelmora.vxa "$user/Pelmora.vxa"
+run_stub "$tmp/again" "$xdg"
+check "the launcher runs again over the same folder" test $? -eq 0
+check "a player's own files need no word from the launcher: $(cat "$tmp/again.err")" \
+  test ! -s "$tmp/again.err"
+check "the player's own wall3.bmp is kept" test "$(cat "$user/wall/wall3.bmp")" = mine
+check "the player's own link of a shipped theme's name is kept" \
+  test "$(readlink "$user/stage/$theme")" = "$tmp/elsewhere/$theme"
+check "the player's own theme link is kept" \
+  test "$(readlink "$user/stage/extra.pth")" = "$tmp/elsewhere/extra.pth"
+check "the player's own link to a missing file is kept" test -L "$user/stage/away.pth"
+check "a link to a file no longer shipped is removed" test ! -L "$user/stage/retired.pth"
+check "a link into an older install's data is removed when that file is gone" \
+  test ! -L "$user/midi/gone.mid"
+check "a link into an older install's data is moved to this one's" \
+  test "$(readlink "$user/midi/game1.mid")" = "$data/midi/game1.mid"
+check "a Pelmora.vxa link into an older install is moved to this one's" \
+  test "$(readlink "$user/Pelmora.vxa")" = "$data/Pelmora.vxa"
+
+# A relative XDG_DATA_HOME is not used.
+run_stub "$tmp/relative" "relative data"
+check "a relative XDG_DATA_HOME falls back to HOME/.local/share" \
+  test "$(head -n1 "$tmp/relative")" = "cwd=$tmp/home/.local/share/pelmora"
+check "a relative XDG_DATA_HOME makes nothing where the launcher started" \
+  test ! -e "$start/relative data"
+
+# expect_failure NAME TEXT COMMAND...: COMMAND fails with one line on stderr holding TEXT.
+expect_failure() {
+  local name=$1 text=$2
+  shift 2
+  local rc=0
+  (cd "$start" && "$@") >"$tmp/failure.out" 2>"$tmp/failure.err" || rc=$?
+  check "$name: non-zero exit" test "$rc" -ne 0
+  check "$name: one line on stderr, got: $(cat "$tmp/failure.err")" \
+    test "$(wc -l <"$tmp/failure.err")" -eq 1
+  check "$name: says \"$text\", got: $(cat "$tmp/failure.err")" grep -q -F "$text" "$tmp/failure.err"
+  check "$name: the program is not started" test ! -s "$tmp/failure.out"
+}
+mkdir -p "$tmp/lonely/bin"
+cp "$launcher" "$tmp/lonely/bin/pelmora"
+expect_failure "no data folder" "pelmora: the game's data folder is missing" \
+  env HOME="$tmp/home" PELMORA_PROGRAM="$stub" "$tmp/lonely/bin/pelmora"
+echo file >"$tmp/a file"
+expect_failure "player's folder under a file" "pelmora: cannot make the folder $tmp/a file/x/pelmora" \
+  env HOME="$tmp/home" XDG_DATA_HOME="$tmp/a file/x" PELMORA_PROGRAM="$stub" "$launcher"
+mkdir -p "$tmp/blocked/pelmora"
+echo file >"$tmp/blocked/pelmora/stage"
+expect_failure "stage/ taken by a file" "pelmora: cannot make the folder $tmp/blocked/pelmora/stage" \
+  env HOME="$tmp/home" XDG_DATA_HOME="$tmp/blocked" PELMORA_PROGRAM="$stub" "$launcher"
+expect_failure "no HOME" "pelmora: HOME is not set" \
+  env -u HOME -u XDG_DATA_HOME PELMORA_PROGRAM="$stub" "$launcher"
+expect_failure "no program" "pelmora: the game's program is missing: $tmp/none" \
+  env HOME="$tmp/home" PELMORA_PROGRAM="$tmp/none" "$launcher"
+
+# --- 3. the game itself -------------------------------------------------------------------
+xdg="$tmp/game data"
+user="$xdg/pelmora"
+# run_game NAME: starts the installed game from $start, waits for its window, ends it with
+# SIGTERM and checks its exit code.
+run_game() {
+  local name=$1
+  (cd "$start" && exec env HOME="$tmp/home" XDG_DATA_HOME="$xdg" "$launcher") \
+    >"$tmp/$name.log" 2>&1 &
+  game_pid=$!
+  if ! timeout 30 xdotool search --sync --pid "$game_pid" --name '^Pelmora$' >/dev/null; then
+    fail "$name: no game window within 30 s"
+    cat "$tmp/$name.log" >&2
+    return
+  fi
+  # Start-up goes on after the window appears; a SIGTERM before its end would be taken in
+  # order too, but the settings are only saved after a start-up that ran to its end.
+  sleep 1
+  kill -TERM "$game_pid"
+  local waited=0
+  while kill -0 "$game_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  local rc=0
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "$name: the game is still running 30 s after SIGTERM"
+    kill -KILL "$game_pid"
+  fi
+  wait "$game_pid" || rc=$?
+  game_pid=
+  check "$name: the game ends with exit code 0 on SIGTERM (got $rc): $(cat "$tmp/$name.log")" \
+    test "$rc" -eq 0
+}
+data_files=$(cd "$data" && find . | sort)
+run_game "first start"
+check "the settings are written in the player's folder" test -f "$user/pelmora.ini"
+check "record/ is in the player's folder" test -d "$user/record"
+check "the game finds its data through the links" \
+  test "$(readlink "$user/Pelmora.vxa")" = "$data/Pelmora.vxa"
+check "the game writes nothing where the launcher was started: $(ls -A "$start")" \
+  test -z "$(ls -A "$start")"
+check "the game writes nothing into the installed data" \
+  test "$(cd "$data" && find . | sort)" = "$data_files"
+
+# A player's change to the settings survives the next start; so does a wall of their own.
+sed -i 's/^Red=.*/Red=17/' "$user/pelmora.ini"
+check "the settings have a Red key to change" grep -q '^Red=17$' "$user/pelmora.ini"
+rm "$user/wall/wall2.bmp"
+cp "$data/wall/wall5.bmp" "$user/wall/wall2.bmp"
+wall_sum=$(md5sum <"$user/wall/wall2.bmp")
+run_game "second start"
+check "the player's setting survives the second start" grep -q '^Red=17$' "$user/pelmora.ini"
+check "pelmora.ini stays a file of the player's folder" test -f "$user/pelmora.ini" -a ! -L "$user/pelmora.ini"
+check "the player's own wall2.bmp is kept" test "$(md5sum <"$user/wall/wall2.bmp")" = "$wall_sum"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
