@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "archive/little_endian.h"
@@ -32,17 +33,81 @@ bool ReadExactly(Stream& s, void* dst, size_t n) {
   return s.Read(dst, n) == n;
 }
 
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitFields = 3;
+constexpr uint32_t kBiAlphaBitFields = 6;
+
+// What the information header (and the masks that may follow its first 40 bytes) says about
+// the pixels.
 struct InfoHeader {
+  uint32_t size;
   int32_t width;
   uint32_t height;  // taken as unsigned: a top-down file reads as very tall
   uint16_t bitCount;
   uint32_t compression;
+  uint32_t coloursUsed;
 };
 
 InfoHeader ParseInfo(const uint8_t* info) {
-  return InfoHeader{static_cast<int32_t>(Le32(info + 4)), Le32(info + 8), Le16(info + 14),
-                    Le32(info + 16)};
+  return InfoHeader{Le32(info),      static_cast<int32_t>(Le32(info + 4)),
+                    Le32(info + 8),  Le16(info + 14),
+                    Le32(info + 16), Le32(info + 32)};
 }
+
+bool HasBitFields(const InfoHeader& h) {
+  return h.compression == kBiBitFields || h.compression == kBiAlphaBitFields;
+}
+
+// Masks sit right after the first 40 bytes of the information header: inside it when it is
+// the 52-, 56-, 108- or 124-byte kind, after it when it is the 40-byte one. The alpha mask
+// is there with alpha bit fields or a header of 56 bytes or more.
+int MaskCount(const InfoHeader& h) {
+  if (!HasBitFields(h)) return 0;
+  return h.compression == kBiAlphaBitFields || h.size >= 56 ? 4 : 3;
+}
+
+// The colour table follows the whole header and any masks after it.
+int64_t ColourTableStart(const InfoHeader& h) {
+  return std::max<int64_t>(kFileHeaderSize + static_cast<int64_t>(h.size),
+                           kFileHeaderSize + kInfoHeaderSize + 4 * MaskCount(h));
+}
+
+// Why a file with this header is not read, or empty when it is read.
+std::string UnreadableKind(const InfoHeader& h) {
+  if (h.size < kInfoHeaderSize) {
+    return "ヘッダーが" + std::to_string(h.size) + "バイトのビットマップ";
+  }
+  if (h.compression == kBiRgb || HasBitFields(h)) return "";
+  static const char* const kNames[] = {"", "RLE8", "RLE4", "", "JPEG", "PNG"};
+  const std::string name = h.compression < 6 ? kNames[h.compression] : "";
+  return "圧縮されたビットマップ(" +
+         (name.empty() ? "圧縮形式" + std::to_string(h.compression) : name) + ")";
+}
+
+// One colour component of a pixel under its mask, widened to 8 bits as the 1-5-5-5 reading
+// does it (shifted left, so 5-5-5 and 5-6-5 parts come back exactly on a 5-6-5 surface); a
+// component of more than 8 bits keeps its top 8.
+class MaskedPart {
+ public:
+  explicit MaskedPart(uint32_t mask) : mask_(mask) {
+    if (!mask) return;
+    while (!((mask >> shift_) & 1u)) ++shift_;
+    int top = 31;
+    while (!((mask >> top) & 1u)) --top;
+    bits_ = top - shift_ + 1;
+  }
+  bool Present() const { return mask_ != 0; }
+  uint8_t Of(uint32_t pixel) const {
+    if (!mask_) return 0;
+    const uint32_t v = (pixel & mask_) >> shift_;
+    return static_cast<uint8_t>(bits_ >= 8 ? v >> (bits_ - 8) : v << (8 - bits_));
+  }
+
+ private:
+  uint32_t mask_;
+  int shift_ = 0;
+  int bits_ = 0;
+};
 
 // Bytes of one stored row: padded to a multiple of four.
 int64_t RowSize(int64_t width, int64_t bytesPerPixel) {
@@ -83,13 +148,13 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
     return false;
   }
   if (bits != 16 && bits != 24 && bits != 32) return false;
-  const bool bitFields = compression == 3;
-  if (compression != 0 && !(bitFields && bits != 24)) return false;
+  const bool bitFields = compression == kBiBitFields || compression == kBiAlphaBitFields;
+  if (compression != kBiRgb && !(bitFields && bits != 24)) return false;
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
   if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
   if (bitFields) {
     uint8_t m[12];
-    if (!stream.Seek(kFileHeaderSize + infoSize) || !ReadExactly(stream, m, sizeof m)) {
+    if (!stream.Seek(kFileHeaderSize + kInfoHeaderSize) || !ReadExactly(stream, m, sizeof m)) {
       return false;
     }
     for (int i = 0; i < 3; ++i) masks[i] = Le32(m + 4 * i);
@@ -150,7 +215,7 @@ void TVexaGenSurface::LoadBMP(const std::string& fileName) {
     VexaDebugLog(fileName + "が、見つかりません");
     return;
   }
-  LoadBMP(*stream);
+  LoadBMP(*stream, fileName);
 }
 
 void TVexaGenSurface::LoadBMP(const std::string& archiveName, const std::string& entryName) {
@@ -168,10 +233,10 @@ void TVexaGenSurface::LoadBMP(const std::string& archiveName, const std::string&
     VexaDebugLog(failed);
     return;
   }
-  LoadBMP(*stream);
+  LoadBMP(*stream, archiveName + ":" + entryName);
 }
 
-void TVexaGenSurface::LoadBMP(Stream& stream) {
+void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
   if (IsLost()) return;
   uint8_t fileHeader[kFileHeaderSize];
   if (!ReadExactly(stream, fileHeader, sizeof fileHeader)) {
@@ -189,9 +254,29 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
     return;
   }
   const InfoHeader header = ParseInfo(info);
+  // Compressed pixels and the old short headers are not drawn at all: read as plain rows
+  // they would only give noise. The line says which file and why.
+  const std::string unreadable = UnreadableKind(header);
+  if (!unreadable.empty()) {
+    VexaDebugLog((sourceName.empty() ? "" : sourceName + "は、") + unreadable +
+                 "なので、読み込めません");
+    return;
+  }
   if (header.bitCount < 8 || header.bitCount > 32) {
     VexaCheck(1, "色数が8ビット～32ビットの範囲のビットマップを、LoadBMPには指定してください");
     return;
+  }
+  // Red, green, blue and alpha masks; read with bit fields only, as without them 16-bit
+  // pixels are 1-5-5-5 and 32-bit ones 8-8-8-8 whatever a long header holds.
+  uint32_t masks[4] = {};
+  const int maskCount = MaskCount(header);
+  if (maskCount) {
+    uint8_t m[16];
+    if (!ReadExactly(stream, m, 4 * static_cast<size_t>(maskCount))) {
+      VexaDebugLog(kReadError);
+      return;
+    }
+    for (int i = 0; i < maskCount; ++i) masks[i] = Le32(m + 4 * i);
   }
   const uint32_t fileBpp = header.bitCount / 8;
   const uint32_t surfaceBpp = PaletteIndexed() ? 1 : surfaceDesc_.format.bitCount / 8;
@@ -224,11 +309,19 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
     return;
   }
 
-  // Up to 256 colour-table entries follow the header. A true-colour file has none, and a
-  // small one may end before 1024 bytes: take what is there (entries it lacks are black)
-  // rather than refusing a sound picture; the rows say whether the file is complete.
+  const bool raw = surfaceBpp == 1;
+  // An 8-bit file's colour table follows its header: as many entries as the colours-used
+  // field says (all 256 when it says none), and no more than fit before the pixel data. A
+  // pixel naming an entry the file does not have is black, as is one whose entry the file
+  // ends before; the rows say whether the file is complete.
   uint8_t colorTable[kColorTableSize] = {};
-  stream.Read(colorTable, sizeof colorTable);
+  if (fileBpp == 1 && !raw) {
+    const int64_t tableStart = ColourTableStart(header);
+    int64_t entries =
+        header.coloursUsed == 0 || header.coloursUsed > 256 ? 256 : header.coloursUsed;
+    if (offBits > tableStart) entries = std::min<int64_t>(entries, (offBits - tableStart) / 4);
+    if (stream.Seek(tableStart)) stream.Read(colorTable, static_cast<size_t>(entries) * 4);
+  }
   if (!stream.Seek(offBits)) {
     VexaDebugLog(kReadError);
     return;
@@ -245,6 +338,8 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
     return;
   }
 
+  const bool bitFields = maskCount > 0;
+  const MaskedPart red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
   video::SurfaceDesc desc;
   if (VexaCheck(surface_->Lock(desc, video::kLockWait),
                 "LoadBMP中にサーフェスがロックできませんでした")) {
@@ -252,7 +347,6 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
   }
   std::vector<uint8_t> fileRow(static_cast<size_t>(fileRowSize));
   std::vector<uint8_t> converted(static_cast<size_t>(convertedRowSize));
-  const bool raw = surfaceBpp == 1;
   const size_t copyLength =
       static_cast<size_t>(std::min<int64_t>(raw ? fileRowSize : convertedRowSize, desc.pitch));
   const uint32_t rows = std::min(desc.height, header.height);
@@ -277,8 +371,14 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
             break;
           }
           case 2: {
-            // 16-bit files are 1-5-5-5; widen each part to eight bits first.
             const uint32_t w = Le16(in);
+            if (bitFields) {
+              // Without an alpha mask the picture is opaque.
+              pixel = MakeColor(alpha.Present() ? alpha.Of(w) : 255, red.Of(w), green.Of(w),
+                                blue.Of(w));
+              break;
+            }
+            // Plain 16-bit files are 1-5-5-5; widen each part to eight bits first.
             pixel = MakeColor(
                 static_cast<uint8_t>((w >> 15) << 7), static_cast<uint8_t>(((w >> 10) & 31) << 3),
                 static_cast<uint8_t>(((w >> 5) & 31) << 3), static_cast<uint8_t>((w & 31) << 3));
@@ -289,6 +389,12 @@ void TVexaGenSurface::LoadBMP(Stream& stream) {
             break;
           default: {
             const uint32_t v = Le32(in);
+            if (bitFields) {
+              // Without an alpha mask the top byte is the alpha, as in plain 32-bit files.
+              pixel = MakeColor(alpha.Present() ? alpha.Of(v) : static_cast<uint8_t>(v >> 24),
+                                red.Of(v), green.Of(v), blue.Of(v));
+              break;
+            }
             pixel = MakeColor(static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
             break;

@@ -79,11 +79,12 @@ class TVexaGenSurface {
   // Derives the twelve channel fields from SurfaceDesc().
   void ReadPixelFormat();
 
-  // Bitmap files (24-, 16-, 32- and 8-bit BMP). A missing or damaged file writes one log
-  // line and leaves the surface as it was.
+  // Bitmap files (24-, 16-, 32- and 8-bit BMP, any header from 40 bytes on, 16- and 32-bit
+  // ones with their bit fields). A missing, damaged or compressed file writes one log line
+  // and leaves the surface as it was; sourceName names the stream's file in that line.
   virtual void LoadBMP(const std::string& fileName);
   virtual void LoadBMP(const std::string& archiveName, const std::string& entryName);
-  void LoadBMP(Stream& stream);
+  void LoadBMP(Stream& stream, const std::string& sourceName = {});
   // Writes the surface as a 24-bit (or, on an 8-bit desktop, 8-bit) BMP file.
   void SaveBMP(const std::string& fileName);
 

@@ -9,6 +9,7 @@
 #include "archive/stream.h"
 #include "display/vexa_surface.h"
 #include "display_rig.h"
+#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::display::testing {
 namespace {
@@ -293,6 +294,266 @@ INSTANTIATE_TEST_SUITE_P(Depths, FatalBitCountTest,
                                            FatalCase{"no_bits", 40, 0},
                                            FatalCase{"forty_eight_bit", 108, 48}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What picture programs write: a pixel layout, put behind every kind of header.
+struct Format {
+  const char* what;
+  int bits;
+  std::vector<uint32_t> masks;  // red, green, blue[, alpha]: with these the file has bit fields
+  int tableEntries;
+  uint32_t coloursUsed;
+  int redBits, greenBits, blueBits;  // what the file keeps of each colour
+};
+
+// The file of a format behind a header of the given size. Bit fields with an alpha mask are
+// alpha bit fields (6) where the header has no place for that mask. Without bit fields the
+// longer headers still carry the usual 8-8-8-8 masks, as picture programs write them, and
+// they mean nothing.
+Layout LayoutOf(uint32_t headerSize, const Format& f) {
+  Layout l;
+  l.bits = f.bits;
+  l.headerSize = headerSize;
+  l.tableEntries = f.tableEntries;
+  l.coloursUsed = f.coloursUsed;
+  if (!f.masks.empty()) {
+    l.compression = f.masks.size() == 4 && headerSize < 56 ? 6 : 3;
+    l.masks = f.masks;
+  } else if (headerSize >= 52) {
+    l.masks = {0xFF0000, 0xFF00, 0xFF};
+    if (headerSize >= 56) l.masks.push_back(0xFF000000);
+  }
+  return l;
+}
+
+const Format kFormats[] = {
+    {"8-bit, 256 entries", 8, {}, 256, 0, 8, 8, 8},
+    {"8-bit, the 16 entries it uses", 8, {}, 16, 16, 8, 8, 8},
+    {"8-bit after bit fields", 8, {0xF800, 0x07E0, 0x001F}, 16, 16, 8, 8, 8},
+    {"8-bit after alpha bit fields", 8, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 256, 0, 8, 8, 8},
+    {"16-bit plain 1-5-5-5", 16, {}, 0, 0, 5, 5, 5},
+    {"16-bit 5-6-5", 16, {0xF800, 0x07E0, 0x001F}, 0, 0, 5, 6, 5},
+    {"16-bit 5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, 0, 0, 5, 5, 5},
+    {"16-bit 1-5-5-5 with alpha", 16, {0x7C00, 0x03E0, 0x001F, 0x8000}, 0, 0, 5, 5, 5},
+    {"16-bit 4-4-4-4", 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0, 0, 4, 4, 4},
+    {"24-bit", 24, {}, 0, 0, 8, 8, 8},
+    {"32-bit plain", 32, {}, 0, 0, 8, 8, 8},
+    {"32-bit 8-8-8-8", 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, 0, 8, 8, 8},
+    {"32-bit X8-8-8-8", 32, {0xFF0000, 0xFF00, 0xFF}, 0, 0, 8, 8, 8},
+    {"32-bit blue in the low byte", 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 0, 0, 8, 8, 8},
+    {"32-bit 10-10-10", 32, {0x3FF00000, 0xFFC00, 0x3FF}, 0, 0, 8, 8, 8},
+};
+
+class HeaderVariantTest : public BitmapFileTest,
+                          public ::testing::WithParamInterface<std::tuple<uint32_t, Format>> {};
+
+TEST_P(HeaderVariantTest, ReadsPixelForPixel) {
+  const uint32_t headerSize = std::get<0>(GetParam());
+  const Format& f = std::get<1>(GetParam());
+  const std::vector<Rgb> colours = Cut(f.redBits, f.greenBits, f.blueBits);
+  auto s = Surface(5, 4);
+  Load(*s, EncodeBmp(5, 3, LayoutOf(headerSize, f), colours));
+  EXPECT_EQ(Log(), "");
+  ExpectPicture(*s, 5, 3, colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderVariantTest,
+                         ::testing::Combine(::testing::Values(40u, 52u, 56u, 108u, 124u),
+                                            ::testing::ValuesIn(kFormats)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "_byte_header_" +
+                                  TestName(std::get<1>(info.param).what);
+                         });
+
+// The bytes a picture program writes for a 4x2 picture of two colours at 8 bits with its
+// default header: 124 bytes, the masks and colour space filled in though nothing is masked,
+// two table entries, the pixels right after them.
+TEST_F(BitmapFileTest, ReadsTheEightBitFilePictureProgramsWriteByDefault) {
+  std::vector<uint8_t> bytes = {
+      'B',  'M', 0x9A, 0,  0, 0,    0, 0, 0,    0, 0x92, 0, 0, 0,  // file header: pixels at 146
+      0x7C, 0,   0,    0,  4, 0,    0, 0, 2,    0, 0,    0, 1, 0, 8, 0,  // 124 bytes, 4x2, 8 bits
+      0,    0,   0,    0,  8, 0,    0, 0, 0,    0, 0,    0, 0, 0, 0, 0,  // no compression, 8 bytes
+      2,    0,   0,    0,  2, 0,    0, 0,                                // two colours
+      0,    0,   0xFF, 0,  0, 0xFF, 0, 0, 0xFF, 0, 0,    0, 0, 0, 0, 0xFF,  // masks
+      'B',  'G', 'R',  's'};
+  bytes.resize(14 + 108, 0);
+  bytes.insert(bytes.end(), {4, 0, 0, 0});
+  bytes.resize(14 + 124, 0);
+  bytes.insert(bytes.end(), {0x00, 0x00, 0xF8, 0, 0x40, 0xFC, 0x08, 0});  // red, green
+  bytes.insert(bytes.end(), {1, 0, 1, 0, 0, 0, 0, 1});  // bottom row, then top row
+  ASSERT_EQ(bytes.size(), 154u);
+  auto s = Surface(4, 2);
+  Load(*s, bytes);
+  EXPECT_EQ(Log(), "");
+  const uint32_t red = s->MakeColor(255, 0xF8, 0, 0), green = s->MakeColor(255, 0x08, 0xFC, 0x40);
+  const uint32_t want[2][4] = {{red, red, red, green}, {green, red, green, red}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s->GetPixel(x, y), want[y][x]) << x << ", " << y;
+  }
+}
+
+// A 16-bit 5-6-5 file as picture programs write it: bit fields in a 124-byte header.
+TEST_F(BitmapFileTest, ReadsTheFiveSixFiveFilePictureProgramsWrite) {
+  std::vector<uint8_t> bytes = {
+      'B',  'M',  0x92, 0,  0,    0,    0, 0, 0,    0, 0x8A, 0, 0, 0,  // file header: pixels at 138
+      0x7C, 0,    0,    0,  2,    0,    0, 0, 2,    0, 0,    0, 1, 0,
+      16,   0,  // 124 bytes, 2x2, 16 bits
+      3,    0,    0,    0,  8,    0,    0, 0, 0,    0, 0,    0, 0, 0,
+      0,    0,                                 // bit fields, 8 bytes
+      0,    0,    0,    0,  0,    0,    0, 0,  //
+      0,    0xF8, 0,    0,  0xE0, 0x07, 0, 0, 0x1F, 0, 0,    0, 0, 0,
+      0,    0,  // 5-6-5, no alpha
+      'B',  'G',  'R',  's'};
+  bytes.resize(14 + 124, 0);
+  // Bottom row: pure green (six-bit 63), then green 33 with red 1; top: blue 31, red 31.
+  bytes.insert(bytes.end(), {0xE0, 0x07, 0x20, 0x0C, 0x1F, 0x00, 0x00, 0xF8});
+  auto s = Surface(2, 2);
+  Load(*s, bytes);
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(s->GetPixel(0, 1), 63u << 5);
+  EXPECT_EQ(s->GetPixel(1, 1), 1u << 11 | 33u << 5);
+  EXPECT_EQ(s->GetPixel(0, 0), 31u);
+  EXPECT_EQ(s->GetPixel(1, 0), 31u << 11);
+}
+
+struct TableCase {
+  const char* what;
+  uint32_t headerSize;
+  int tableEntries;      // written
+  uint32_t coloursUsed;  // the field
+  int given;             // entries the picture gets; those after it are black
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ShortTableTest : public BitmapFileTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(ShortTableTest, EntriesTheFileDoesNotGiveAreBlack) {
+  const TableCase& c = GetParam();
+  Layout l = Bits(8);
+  l.headerSize = c.headerSize;
+  l.tableEntries = c.tableEntries;
+  l.coloursUsed = c.coloursUsed;
+  std::vector<Rgb> want = kColours;
+  for (size_t i = static_cast<size_t>(c.given); i < want.size(); ++i) want[i] = Rgb{0, 0, 0};
+  auto s = Surface(6, 3);
+  Load(*s, EncodeBmp(6, 3, l));
+  EXPECT_EQ(Log(), "");
+  ExpectPicture(*s, 6, 3, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShortTableTest,
+                         ::testing::Values(TableCase{"four_used_and_written", 124, 4, 4, 4},
+                                           TableCase{"four_used_of_256_written", 40, 256, 4, 4},
+                                           TableCase{"four_written_before_the_pixels", 40, 4, 0, 4},
+                                           TableCase{"more_used_than_fit_before_the_pixels", 108, 5,
+                                                     200, 5},
+                                           TableCase{"used_past_256", 40, 256, 1000, 16}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A table the file ends inside: the entries it has, black for the rest, and the line for
+// the rows that are missing.
+TEST_F(BitmapFileTest, TableCutShortKeepsTheEntriesItHas) {
+  std::vector<uint8_t> bytes = EncodeBmp(6, 3, Bits(8));
+  bytes.resize(14 + 40 + 4 * 3 + 2);
+  auto s = Surface(6, 3);
+  Load(*s, bytes);
+  EXPECT_EQ(Log(), kReadErrorLine);
+  ExpectPicture(*s, 6, 3, kColours, 0);
+}
+
+struct UnreadCase {
+  const char* what;
+  int bits;
+  uint32_t headerSize;
+  uint32_t compression;
+  const char* kind;
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class UnreadFileTest : public BitmapFileTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+// Compressed pixels and the short headers of old programs are not drawn as if they were
+// plain rows: one line names the file and says why, and the surface stays as it was.
+TEST_P(UnreadFileTest, NamesTheFileAndLeavesTheSurface) {
+  const UnreadCase& c = GetParam();
+  std::vector<uint8_t> bytes = EncodeBmp(4, 2, Bits(8));
+  bytes[14] = static_cast<uint8_t>(c.headerSize);
+  bytes[28] = static_cast<uint8_t>(c.bits);
+  bytes[30] = static_cast<uint8_t>(c.compression);
+  const std::string file = folder + "wall1.bmp";
+  const std::string archive = folder + "walls.vxa";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const std::vector<uint8_t> packed = vxa::BuildArchive({{"wall2.bmp", bytes}}, true);
+  std::ofstream(archive, std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()),
+             static_cast<std::streamsize>(packed.size()));
+  auto s = Surface(4, 2);
+  s->LoadBMP(file);
+  s->LoadBMP(archive, "wall2.bmp");
+  Load(*s, bytes);
+  const std::string why = std::string(c.kind) + "なので、読み込めません\r\n";
+  EXPECT_EQ(Log(), "debug#00001 ... " + file + "は、" + why + "debug#00002 ... " + archive +
+                       ":wall2.bmpは、" + why + "debug#00003 ... " + why);
+  ExpectPicture(*s, 4, 2, kColours, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadFileTest,
+    ::testing::Values(UnreadCase{"rle8", 8, 40, 1, "圧縮されたビットマップ(RLE8)"},
+                      UnreadCase{"rle4", 4, 40, 2, "圧縮されたビットマップ(RLE4)"},
+                      UnreadCase{"rle8_long_header", 8, 124, 1, "圧縮されたビットマップ(RLE8)"},
+                      UnreadCase{"jpeg", 0, 124, 4, "圧縮されたビットマップ(JPEG)"},
+                      UnreadCase{"png", 0, 124, 5, "圧縮されたビットマップ(PNG)"},
+                      UnreadCase{"unknown", 24, 40, 11, "圧縮されたビットマップ(圧縮形式11)"},
+                      UnreadCase{"twelve_byte_header", 1, 12, 0,
+                                 "ヘッダーが12バイトのビットマップ"},
+                      UnreadCase{"no_header", 24, 0, 0, "ヘッダーが0バイトのビットマップ"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// On a palette surface a true-colour file goes to the nearest entries, its bit fields read
+// from behind the first 40 header bytes whatever the header's length; an 8-bit file gives
+// its indices whatever its header.
+TEST_F(BitmapFileTest, PaletteSurfacesReadBitFieldsBehindEveryHeader) {
+  auto s = PaletteSurface(5, 4);
+  auto& palette = Vexa().PaletteEntries();
+  palette[1] = video::PaletteEntry{255, 0, 0, 0};
+  palette[2] = video::PaletteEntry{0, 255, 0, 0};
+  palette[3] = video::PaletteEntry{0, 0, 255, 0};
+  palette[4] = video::PaletteEntry{255, 255, 255, 0};
+  std::vector<Rgb> pure;
+  for (size_t i = 0; i < kColours.size(); ++i) {
+    const Rgb c[] = {{0xF8, 0, 0}, {0, 0xFC, 0}, {0, 0, 0xF8}, {0xF8, 0xFC, 0xF8}};
+    pure.push_back(c[i % 4]);
+  }
+  for (uint32_t headerSize : {40u, 56u, 124u}) {
+    SCOPED_TRACE(headerSize);
+    s->Fill(Rect{0, 0, 5, 4}, 0xEE);
+    Layout l = LayoutOf(headerSize, kFormats[5]);  // 5-6-5
+    Load(*s, EncodeBmp(4, 3, l, pure));
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        const uint32_t want = y < 3 && x < 4 ? 1 + static_cast<uint32_t>(ColourAt(x, y) % 4) : 0xEE;
+        ASSERT_EQ(s->GetPixel(x, y), want) << "at (" << x << ", " << y << ")";
+      }
+    }
+    Load(*s, EncodeBmp(4, 3, LayoutOf(headerSize, kFormats[1])));  // 8-bit, 16 entries
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const uint32_t want = y >= 1 ? static_cast<uint32_t>(ColourAt(x, y - 1))
+                                     : 1 + static_cast<uint32_t>(ColourAt(x, y) % 4);
+        ASSERT_EQ(s->GetPixel(x, y), want) << "at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  EXPECT_EQ(Log(), "");
+}
 
 }  // namespace
 }  // namespace pelmora::display::testing
