@@ -95,14 +95,21 @@ void TForm1::FormCreate(platform::Form&) {
 }
 
 void TForm1::Pump() {
+  ReplayBeforePump();
   App().ProcessMessages();
+  ReplayAfterPump(false);
 }
 
+// The rules' own pumps are the moments of a frame a replay counts.
 void TForm1::ProcessMessages() {
-  Pump();
+  ReplayBeforePump();
+  App().ProcessMessages();
+  ReplayAfterPump(true);
 }
 
 void TForm1::MovePointer(int32_t x, int32_t y) {
+  // A replay being watched leaves the player's pointer where it is.
+  if (Replays.Mode == ReplayMode::Playing) return;
   App().MovePointer(platform::Point{x, y});
 }
 
@@ -221,7 +228,10 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 void TForm1::FormDestroy(platform::Form&) {
   // Only a start-up that ran to its end has read every setting; saving after a failed or
   // broken-off one would write defaults over the player's file.
-  if (Startup.Completed) {
+  // A replay stopped before its end was a play of the stage all the same.
+  if (Replays.Mode == ReplayMode::Recording) FinishRecording();
+  // A replay being watched changes settings only as its player did; the player's own stay.
+  if (Startup.Completed && !Replays.PlayedBack) {
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
@@ -244,8 +254,11 @@ void TForm1::Vexa1Destroy() {
 }
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {
+  done = false;
+  if (!ReplayFrameStart()) return;
   WorkScreen_->Fill(kWorkRect, Startup.BackColorPixel);
   RunScreen();
+  ReplayFrameEnd();
 
   if (Settings.FrameLimit) {
     // Wait out the frame, handling messages meanwhile; differences are taken modulo 2^32,
@@ -271,7 +284,6 @@ void TForm1::FrameTick(platform::Application& app, bool& done) {
     draw::DrawTextRight(Kit, std::to_string(Frame.CurrentFps) + "FPS", 39, 28, 255);
 
   Present();
-  done = false;
 }
 
 void TForm1::Present() {

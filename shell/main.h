@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "platform/video/video_service.h"
 #include "shell/game_settings.h"
 #include "shell/random_source.h"
+#include "shell/replay_session.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
 
@@ -146,6 +148,12 @@ class TForm1 : public platform::Form, public GameHost {
   void ShowHelp(std::string_view text, int32_t col, int32_t row);
   void DrawMenuBackdrop();
   void DrawPointer();
+  // Plays the replay in `path` instead of the title, then ends the program. False, with one
+  // line on stderr, when the file cannot be played. Call once start-up has run.
+  bool StartReplay(const std::string& path);
+  // Told how a replay played back ended, just before the program ends.
+  std::function<void(const ReplayReport&)> OnReplayEnd;
+
   // The help line's text drawing; the program entry gives the system's, tests may leave the
   // one that draws nothing.
   void SetTextRenderer(text::TextRenderer* renderer);
@@ -172,6 +180,8 @@ class TForm1 : public platform::Form, public GameHost {
   MenuState Menu;
   StageEndState StageEnd;
   NameEntryState NameEntry;
+  ReplaySession Replays;
+  std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
 
  private:
   void Pump();
@@ -192,6 +202,18 @@ class TForm1 : public platform::Form, public GameHost {
   void FreeSoundEffects();
   void ShowLoadingLabel();
   void TakeScreenshot();
+  // A tech key: the tech selected and shown, with the choice sound.
+  void SelectTechByKey(int32_t tech);
+  // Replays: the frame's edges and the moments it lets messages through (counted or not).
+  // False when the frame is not to run (a replay has just ended).
+  bool ReplayFrameStart();
+  void ReplayFrameEnd();
+  void ReplayBeforePump();
+  void ReplayAfterPump(bool counted);
+  void BeginRecording();
+  void FinishRecording();
+  void WriteRecording();
+  void EndReplay(bool completed);
   // The theme and stage select: a theme's stage set read into `into` (false, with a log line,
   // when its file cannot be read), a theme chosen, and the stage select's theme switch.
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);

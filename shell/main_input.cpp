@@ -35,19 +35,30 @@ std::string NextScreenshotPath(const std::string& appDir) {
 }
 
 void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
+  // Watching a replay, the recording plays; Escape stops it and P still takes a picture.
+  if (Replays.Mode == ReplayMode::Playing) {
+    if (key == kKeyEscape) EndReplay(false);
+    if (key == kKeyP) TakeScreenshot();
+    return;
+  }
   if (key == kKeyEscape) {
     Input.EscapeRequested = true;
     return;
   }
   for (int32_t tech = 0; tech < kTechCount; ++tech) {
     if (key != kTechKeys[tech]) continue;
-    Play.Tech.SelectedTech = tech;
-    Play.Tech.SelectedTechTimer = 1;
-    PlaySE(seChoice, 160);
+    if (Replays.Mode == ReplayMode::Recording) Replays.Keys.push_back(static_cast<uint8_t>(tech));
+    SelectTechByKey(tech);
     return;
   }
   if (key == kKeyD) Input.DebugOverlay = !Input.DebugOverlay;
   if (key == kKeyP) TakeScreenshot();
+}
+
+void TForm1::SelectTechByKey(int32_t tech) {
+  Play.Tech.SelectedTech = tech;
+  Play.Tech.SelectedTechTimer = 1;
+  PlaySE(seChoice, 160);
 }
 
 void TForm1::TakeScreenshot() {
@@ -57,16 +68,19 @@ void TForm1::TakeScreenshot() {
 
 void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platform::ShiftState,
                            int32_t, int32_t) {
+  if (Replays.Mode == ReplayMode::Playing) return;
   if (button == platform::MouseButton::Left) Input.LeftButtonDown = true;
   if (button == platform::MouseButton::Right) Input.RightButtonDown = true;
 }
 
 void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
+  if (Replays.Mode == ReplayMode::Playing) return;
   Input.MousePos = PixelPoint{x, y};
 }
 
 void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,
                          int32_t, int32_t) {
+  if (Replays.Mode == ReplayMode::Playing) return;
   if (button == platform::MouseButton::Left) Input.LeftButtonDown = false;
   if (button == platform::MouseButton::Right) Input.RightButtonDown = false;
   // Any button, the middle one too: the next menu click fires at once.

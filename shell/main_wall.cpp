@@ -40,6 +40,7 @@ void TForm1::SelectBackWall() {
 
 void TForm1::LoadWallPicture(const std::string& name) {
   if (!WallSurface_) return;
+  CurrentWallPicture = name;
   // What the picture does not cover (a small or missing one) shows dark blue.
   WallSurface_->Fill(kWallRect, vexa1_->MakeColor(0, 0, 0, 128));
   const std::string path = Startup.AppDir + "wall/" + name;

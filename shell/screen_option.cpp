@@ -297,6 +297,8 @@ void TForm1::OptionScreen() {
     }
   };
   const auto save = [&] {
+    // A replay being watched keeps the player's own settings file as it is.
+    if (Replays.PlayedBack) return Pump();
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
