@@ -2,8 +2,11 @@
 // the stage music the settings choose, and the music player's loop.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "archive/stream.h"
+#include "archive/vxarc.h"
 #include "display/vexa.h"
 #include "display/vexa_gen_surface.h"
 #include "display/vexa_surface.h"
@@ -24,6 +27,19 @@ constexpr const char* kAssetArchive = "Pelmora.vxa";
 constexpr int32_t kRandomMusicAttempts = 256;
 constexpr int32_t kStageMusicCount = 16;
 
+// Whether the archive opens and its header and directory read: an archive that fails there
+// fails every entry alike.
+bool ArchiveDirectoryReadable(const std::string& path) {
+  std::unique_ptr<FileStream> file = FileStream::Open(path);
+  if (!file) return false;
+  try {
+    ReadArchiveDirectory(*file);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TForm1::LoadSoundEffects() {
@@ -32,10 +48,11 @@ void TForm1::LoadSoundEffects() {
       SoundEffects[i] =
           sound::TMurioWaveData::Create(*murio1_, kAssetArchive, kSoundEffectEntries[i]);
     } catch (const sound::EMurio& e) {
-      // Without an effect the game is quieter, not broken: say which, and go on. A missing
-      // archive says so once, not once for every effect.
+      // Without an effect the game is quieter, not broken: say which and why, and go on. An
+      // archive that is missing, or whose directory cannot be read, says so once, not once
+      // for every effect: the rest would fail for the same reason.
       sound::MurioDebugLog(e.what());
-      if (!platform::IsRegularFile(kAssetArchive)) return;
+      if (!ArchiveDirectoryReadable(kAssetArchive)) return;
     }
   }
 }

@@ -103,9 +103,11 @@ std::unique_ptr<TMurioGenWave> TMurioGenWave::CreateFromArchive(TMurio& owner,
   std::unique_ptr<MemoryStream> entry;
   try {
     entry = ReadArchiveEntry(archiveName, entryName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The layer's own words, then the reader's reason: the entry missing, the archive
+    // missing, or what is damaged in it.
     throw EMurio("アーカイブファイル " + archiveName + " からの " + entryName +
-                 " のオープンに失敗しました");
+                 " のオープンに失敗しました: " + e.what());
   }
   if (!owner.Available()) return wave;
   wave->Load(entry->Data(), entry->Bytes().size(), archiveName + ":" + entryName);

@@ -22,7 +22,8 @@ class TMurioGenWave {
   // one line naming it in murio.debug and leaves the wave empty; so does the absence of a
   // sound device, without a line.
   static std::unique_ptr<TMurioGenWave> CreateFromFile(TMurio& owner, const std::string& fileName);
-  // Reads the entry of the archive; throws EMurio naming both when the entry cannot be had.
+  // Reads the entry of the archive; throws EMurio naming both, and the reader's reason after
+  // them, when the entry cannot be had.
   // A damaged WAVE inside is logged as "archive:entry" and leaves the wave empty.
   static std::unique_ptr<TMurioGenWave> CreateFromArchive(TMurio& owner,
                                                           const std::string& archiveName,

@@ -168,8 +168,12 @@ TEST_F(MurioTest, AMissingArchiveEntryRaisesNamingArchiveThenEntry) {
     sound::TMurioWaveData::Create(*murio, (dir / "none.vxa").string(), "choicev.wav");
     FAIL() << "no exception";
   } catch (const sound::EMurio& e) {
-    EXPECT_EQ(std::string(e.what()), "アーカイブファイル " + (dir / "none.vxa").string() +
-                                         " からの choicev.wav のオープンに失敗しました");
+    // The reader's reason follows: here, the archive's file cannot be opened.
+    const std::string archive = (dir / "none.vxa").string();
+    EXPECT_EQ(std::string(e.what()), "アーカイブファイル " + archive +
+                                         " からの choicev.wav のオープンに失敗しました: "
+                                         "cannot open file '" +
+                                         archive + "': No such file or directory");
   }
 }
 
