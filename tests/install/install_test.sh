@@ -68,6 +68,8 @@ check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$metainf
 exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/bin/$exec_word"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+check "the entry names the window's class" test -n "$wm_class"
 icons=("$prefix"/share/icons/hicolor/*/apps/"$icon".*)
 check "the entry's icon ($icon) is installed" test -f "${icons[0]}"
 check "the metainfo launches the entry" \
@@ -161,6 +163,15 @@ check "a link into an older install's data is moved to this one's" \
 check "a Pelmora.vxa link into an older install is moved to this one's" \
   test "$(readlink "$user/Pelmora.vxa")" = "$data/Pelmora.vxa"
 
+# Started through a link elsewhere (a games folder on the PATH), the launcher still finds
+# the program and the data next to where it is installed.
+mkdir -p "$tmp/games on path"
+ln -s "$launcher" "$tmp/games on path/pelmora"
+(cd "$start" && env HOME="$tmp/home" XDG_DATA_HOME="$xdg" PELMORA_PROGRAM="$stub" \
+  "$tmp/games on path/pelmora" --replay r.rep) >"$tmp/linked" 2>&1
+check "a linked launcher runs: $(cat "$tmp/linked")" \
+  test "$(sed -n 3p "$tmp/linked")" = "arg=[$start/r.rep]"
+
 # A relative XDG_DATA_HOME is not used.
 run_stub "$tmp/relative" "relative data"
 check "a relative XDG_DATA_HOME falls back to HOME/.local/share" \
@@ -206,8 +217,9 @@ run_game() {
   (cd "$start" && exec env HOME="$tmp/home" XDG_DATA_HOME="$xdg" "$launcher") \
     >"$tmp/$name.log" 2>&1 &
   game_pid=$!
-  if ! timeout 30 xdotool search --sync --pid "$game_pid" --name '^Pelmora$' >/dev/null; then
-    fail "$name: no game window within 30 s"
+  # By the class the desktop entry names, so a desktop can tell the window is the entry's.
+  if ! timeout 30 xdotool search --sync --pid "$game_pid" --class "^$wm_class\$" >/dev/null; then
+    fail "$name: no game window of class $wm_class within 30 s"
     cat "$tmp/$name.log" >&2
     return
   fi
