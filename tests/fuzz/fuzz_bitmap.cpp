@@ -45,9 +45,19 @@ struct Rig {
   std::unique_ptr<display::TVexaSurface> surface;
 };
 
-// A bit count outside 8..32 ends the program by design; such inputs prove nothing.
+uint32_t Le32At(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A bit count outside 8..32 ends the program by design; such inputs prove nothing. Files
+// the loader turns away first (a header under 40 bytes, compressed pixels) only log.
 bool EndsTheProgram(const uint8_t* data, size_t size) {
   if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
+  const uint32_t headerSize = Le32At(data + 14);
+  const uint32_t compression = Le32At(data + 30);
+  if (headerSize < 40 || (compression != 0 && compression != 3 && compression != 6)) {
+    return false;
+  }
   const unsigned bits = data[28] | data[29] << 8;
   return bits < 8 || bits > 32;
 }
