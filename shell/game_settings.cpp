@@ -19,11 +19,16 @@ constexpr char kGame[] = "Game";
 
 constexpr size_t kNameLength = 8;
 
-// A settings file we cannot read is not worth stopping the game for: say so once and play
-// with the defaults.
+// A settings file we cannot read is not worth stopping the game for: say so once a run (start-up
+// reads the file twice) and play with the defaults.
+std::atomic<bool>& LoadErrorReported() {
+  static std::atomic<bool> reported{false};
+  return reported;
+}
+
 void ReportLoadError(const IniFile& ini) {
-  if (!ini.LoadError().empty()) {
-    std::cerr << "settings: " << ini.LoadError() << "; using the defaults\n";
+  if (!ini.LoadError().empty() && !LoadErrorReported().exchange(true)) {
+    std::cerr << "pelmora: settings: " << ini.LoadError() << "; using the defaults\n";
   }
 }
 
@@ -47,6 +52,7 @@ bool KeptReadOnly(const IniFile& ini) {
 
 void ResetSettingsNotices() {
   ReadOnlyReported() = false;
+  LoadErrorReported() = false;
 }
 
 std::string SettingsFilePath(const std::string& appDir) {
@@ -96,6 +102,13 @@ void ReadSettings(const std::string& path, GameSettings& s) {
   s.Channel = std::clamp(s.Channel, 1, 8);
   s.FrameRoop = std::max(s.FrameRoop, 1);
   s.DrawNum = std::clamp(s.DrawNum, 0, 191);
+  // Hand-edited values the sound and the ball's motion multiply with: within the option
+  // screen's ranges, which the arithmetic is made for (a huge one would overflow it).
+  s.Volume = std::clamp(s.Volume, 1, 5);
+  s.Pan = std::clamp(s.Pan, 0, 5);
+  s.BallSpeed = std::clamp(s.BallSpeed, 50, 350);
+  s.Slider = std::clamp(s.Slider, 5, 300);
+  s.Friction = std::clamp(s.Friction, 5, 95);
   // The name-entry screen edits exactly eight positions.
   s.NameEntry.resize(kNameLength, ' ');
 }

@@ -42,7 +42,8 @@ struct GameSettings {
   std::string NameEntry = "ABCDEFGH";  // the name last entered; always 8 characters
 };
 
-// Forgets that the read-only notice was given, as a new run would (tests).
+// Forgets that the read-only and the unreadable-file notices were given, as a new run would
+// (tests).
 void ResetSettingsNotices();
 
 // The settings file of a program folder: appDir + "pelmora.ini" (appDir ends in a slash).
@@ -53,10 +54,12 @@ std::string SettingsFilePath(const std::string& appDir);
 void ReadStartupSettings(const std::string& path, bool mode320Available, GameSettings& settings);
 
 // Every other key. A missing file or key, or a value that is not a number, gives the default.
-// Values are taken as the file has them, with three exceptions that would otherwise break the
+// Values are taken as the file has them, with exceptions that would otherwise break the
 // game: Channel is kept within 1..8 (there are 8 channels), FrameRoop is at least 1 (it is
-// divided by, and a negative wait would never end) and DrawNum within 0..191 (the pieces
-// ring). NameEntry is cut or padded with spaces to 8 characters.
+// divided by, and a negative wait would never end), DrawNum within 0..191 (the pieces ring),
+// and Volume, Pan, BallSpeed, Slider and Friction within the option screen's ranges (the
+// sound and the ball's motion multiply with them). NameEntry is cut or padded with spaces to
+// 8 characters.
 void ReadSettings(const std::string& path, GameSettings& settings);
 
 // Writes every key but NameEntry, in one replacement of the file, then runs pump (the caller

@@ -145,7 +145,7 @@ TEST(GameSettings, HandWrittenValues) {
 
 TEST(GameSettings, ValuesThatWouldBreakTheGameAreBroughtIntoRange) {
   struct Case {
-    const char* line;  // in [Audio], [Other] or [Graphic] as the key needs
+    const char* line;  // in [Audio], [Other], [Graphic] or [Control] as the key needs
     const char* section;
     int32_t GameSettings::*field;
     int32_t expected;
@@ -159,6 +159,19 @@ TEST(GameSettings, ValuesThatWouldBreakTheGameAreBroughtIntoRange) {
       {"FrameRoop=40", "Other", &GameSettings::FrameRoop, 40},
       {"DrawNum=500", "Graphic", &GameSettings::DrawNum, 191},
       {"DrawNum=-3", "Graphic", &GameSettings::DrawNum, 0},
+      // The sound and the ball's motion multiply with these: a huge one would overflow.
+      {"Pan=-2147483648", "Audio", &GameSettings::Pan, 0},
+      {"Pan=9", "Audio", &GameSettings::Pan, 5},
+      {"Pan=3", "Audio", &GameSettings::Pan, 3},
+      {"Volume=2147483647", "Audio", &GameSettings::Volume, 5},
+      {"Volume=0", "Audio", &GameSettings::Volume, 1},
+      {"BallSpeed=2147483647", "Control", &GameSettings::BallSpeed, 350},
+      {"BallSpeed=10", "Control", &GameSettings::BallSpeed, 50},
+      {"BallSpeed=205", "Control", &GameSettings::BallSpeed, 205},
+      {"Slider=-2147483648", "Control", &GameSettings::Slider, 5},
+      {"Slider=301", "Control", &GameSettings::Slider, 300},
+      {"Friction=100", "Control", &GameSettings::Friction, 95},
+      {"Friction=-1", "Control", &GameSettings::Friction, 5},
   };
   auto dir = FreshFolder();
   std::string path = (dir / "pelmora.ini").string();
