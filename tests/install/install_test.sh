@@ -172,6 +172,18 @@ ln -s "$launcher" "$tmp/games on path/pelmora"
 check "a linked launcher runs: $(cat "$tmp/linked")" \
   test "$(sed -n 3p "$tmp/linked")" = "arg=[$start/r.rep]"
 
+# Several starts at once on a new folder (a double click too many): all of them run, and
+# none complains about the links another one made.
+for i in 1 2 3 4 5 6; do
+  (cd "$start" && env HOME="$tmp/home" XDG_DATA_HOME="$tmp/at once" PELMORA_PROGRAM="$stub" \
+    "$launcher") >"$tmp/at-once.$i" 2>&1 &
+done
+wait
+for i in 1 2 3 4 5 6; do
+  check "start $i of several at once: $(cat "$tmp/at-once.$i")" \
+    test "$(cat "$tmp/at-once.$i")" = "cwd=$tmp/at once/pelmora"
+done
+
 # A relative XDG_DATA_HOME is not used.
 run_stub "$tmp/relative" "relative data"
 check "a relative XDG_DATA_HOME falls back to HOME/.local/share" \
