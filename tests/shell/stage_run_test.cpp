@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ball_follower.h"
 #include "game_rig.h"
 
 namespace pelmora::testing {
@@ -66,16 +67,9 @@ class StageRunTest : public GameRig {
     EXPECT_FALSE(app_->Idle());
   }
 
-  // Keeps the bar's centre under the ball, and as the ball comes down pushes the bar a little
-  // towards the field's middle so the ball goes off at a slant.
   void Follow(TForm1& form) {
-    const Ball& ball = form.Play.Balls.Balls[0];
-    const BarState& bar = form.Play.Bar;
-    int32_t dx = (ball.X + 200 - (bar.BarX + 400)) / 100;
-    if (ball.VY > 0 && ball.Y > 20800) dx += ball.X < 11000 ? 3 : -3;
-    dx = std::max(-8, std::min(8, dx));
     const PixelPoint at = form.Input.MousePos;
-    system_->PushMouseMove(at.x + dx, at.y);
+    system_->PushMouseMove(at.x + FollowBallStep(form), at.y);
   }
 };
 
