@@ -172,6 +172,22 @@ ln -s "$launcher" "$tmp/games on path/pelmora"
 check "a linked launcher runs: $(cat "$tmp/linked")" \
   test "$(sed -n 3p "$tmp/linked")" = "arg=[$start/r.rep]"
 
+# Started in a folder that is gone: the game starts, but a relative replay file cannot be
+# found from there. (The shell itself may say first that it has no working folder.)
+mkdir "$tmp/gone"
+(cd "$tmp/gone" && rmdir "$tmp/gone" && env HOME="$tmp/home" XDG_DATA_HOME="$xdg" \
+  PELMORA_PROGRAM="$stub" "$launcher" --replay /abs.rep) >"$tmp/gone.out" 2>&1
+check "a launcher started in a removed folder runs: $(cat "$tmp/gone.out")" \
+  grep -q -x -F "cwd=$user" "$tmp/gone.out"
+mkdir "$tmp/gone"
+(cd "$tmp/gone" && rmdir "$tmp/gone" && env HOME="$tmp/home" XDG_DATA_HOME="$xdg" \
+  PELMORA_PROGRAM="$stub" "$launcher" --replay r.rep) >"$tmp/gone.out" 2>"$tmp/gone.err"
+check "a relative replay file from a removed folder fails" test $? -ne 0
+check "a relative replay file from a removed folder is named: $(cat "$tmp/gone.err")" \
+  test "$(tail -n1 "$tmp/gone.err")" = \
+  "pelmora: cannot tell the folder the launcher was started in, to find r.rep there"
+check "a relative replay file from a removed folder starts nothing" test ! -s "$tmp/gone.out"
+
 # Several starts at once on a new folder (a double click too many): all of them run, and
 # none complains about the links another one made.
 for i in 1 2 3 4 5 6; do
