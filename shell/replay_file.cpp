@@ -180,6 +180,7 @@ class Reader {
  public:
   Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
   void Bytes(void* out, size_t n) {
+    if (n == 0) return;  // out may be an empty vector's null data
     Need(n);
     std::memcpy(out, p_, n);
     p_ += n;
@@ -331,6 +332,10 @@ ReplayOutcome OutcomeOf(const PlayState& play, const GameFlow& flow, uint8_t scr
   o.ScreenState = screenState;
   o.StateDigest = DigestPlayState(play);
   return o;
+}
+
+uint32_t ReplayCheckValue(const uint8_t* data, size_t size) {
+  return Fnv1a(data, size);
 }
 
 std::vector<uint8_t> EncodeReplay(const Replay& replay) {

@@ -122,6 +122,9 @@ struct Replay {
 uint32_t DigestPlayState(const PlayState& play);
 ReplayOutcome OutcomeOf(const PlayState& play, const GameFlow& flow, uint8_t screenState);
 
+// The check value closing a replay file: FNV-1a of every byte before it.
+uint32_t ReplayCheckValue(const uint8_t* data, size_t size);
+
 std::vector<uint8_t> EncodeReplay(const Replay& replay);
 // Throws EReplayError when the bytes are not a whole replay of this version, or when a value of
 // its start state lies outside what play can reach.

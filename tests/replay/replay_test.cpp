@@ -232,6 +232,19 @@ TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
   EXPECT_FALSE(back.report.Matches);
 }
 
+TEST_F(ReplayTest, ADamagedReplayIsRefusedWithOneLineAndNothingElseChanges) {
+  const fs::path path = dir_ / "broken.rpl";
+  WriteBytes(path, {'P', 'L', 'M', 'R', 'E', 'P', 'L', 'Y', 1, 0, 0, 0, 9, 9, 9, 9, 9, 9});
+  TForm1& form = Start();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(form.StartReplay(path.string()));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "pelmora: replay " + path.string() +
+                     " cannot be played: it is damaged (its check value does not match)\n");
+  EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
+  EXPECT_FALSE(form.StartReplay((dir_ / "missing.rpl").string()));
+}
+
 // The replays kept with the tests, each with the ending it was recorded with pinned here too,
 // so that recording them afresh cannot quietly accept a change.
 struct KeptReplay {
