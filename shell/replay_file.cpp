@@ -37,9 +37,9 @@ uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = 2166136261u) {
   return hash;
 }
 
-// The settings, every one but the player's name, with the ranges a replay accepts: the three
-// the settings reader bounds keep those bounds; the others only have to stay small enough for
-// the sums the rules make of them.
+// The settings, every one but the player's name, with the ranges a replay accepts: those the
+// settings reader bounds keep its bounds; the others only have to stay small enough for the
+// sums the rules make of them.
 template <class Settings, class F>
 void VisitSettings(Settings& s, F&& f) {
   f(s.CreateVideoMemory);
@@ -51,13 +51,13 @@ void VisitSettings(Settings& s, F&& f) {
   f(s.Stretch);
   f(s.DrawNum, 0, kPieceSlots - 1);
   f(s.DrawScore);
-  f(s.BallSpeed, -L, L);
-  f(s.Slider, -L, L);
-  f(s.Friction, -L, L);
+  f(s.BallSpeed, 50, 350);
+  f(s.Slider, 5, 300);
+  f(s.Friction, 5, 95);
   f(s.EnableSE);
   f(s.Channel, 1, 8);
-  f(s.Volume, -L, L);
-  f(s.Pan, -L, L);
+  f(s.Volume, 1, 5);
+  f(s.Pan, 0, 5);
   f(s.Priority);
   f(s.BGM, -L, L);
   f(s.FrameLimit);
