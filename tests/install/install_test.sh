@@ -72,6 +72,15 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 check "the entry names the window's class" test -n "$wm_class"
 icons=("$prefix"/share/icons/hicolor/*/apps/"$icon".*)
 check "the entry's icon ($icon) is installed" test -f "${icons[0]}"
+check "the entry's icon is installed as an SVG" \
+  test -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
+for size in 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png
+  # The width and height in the PNG's header, four bytes each from byte 16 on.
+  header=$(od -A n -t u1 -j 16 -N 8 "$png" 2>/dev/null | tr -s ' ')
+  check "the icon's PNG in ${size}x$size is $size pixels square (header:$header)" \
+    test "$header" = " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))"
+done
 check "the metainfo launches the entry" \
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
