@@ -18,6 +18,7 @@
 #include "flow/stage_set_format.h"
 #include "flow_rig.h"
 #include "shell/game_settings.h"
+#include "sound/murio_wave.h"
 #include "tools/vxa/archive_writer.h"
 
 namespace pelmora::testing {
@@ -44,6 +45,7 @@ struct HostileCase {
   bool intoPlay = true;  // a normal game of the first theme listed starts and plays
   const char* settings = "[Audio]\nEnableSE=1\n";  // the settings file the game starts with
   bool ends = false;  // the last line ends the program, as a fault of the layer does
+  std::function<void(FlowForm&)> check = {};  // what the game made of the file, if it went on
 };
 
 class HostileFilesTest : public FlowRig, public ::testing::WithParamInterface<HostileCase> {
@@ -249,7 +251,18 @@ const HostileCase kCases[] = {
        wave.resize(text.find("data") + 8 + 101);  // 101 bytes of samples: an odd frame cut off
        t.DropArchive(entries);
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       // The whole frames that are there, and the effect plays.
+       const auto& enter = form.SoundEffects[seEnter];
+       ASSERT_TRUE(enter && enter->Buffer);
+       EXPECT_EQ(enter->DataSize % enter->Format.blockAlign, 0u);
+       EXPECT_LE(enter->DataSize, 101u);
+       EXPECT_GT(enter->DataSize, 0u);
+     }},
     // A theme: left out with one line; the other theme is played.
     {"ThemeCutShort",
      [](HostileFilesTest& t) {
@@ -278,27 +291,60 @@ const HostileCase kCases[] = {
     // A records file: the defaults in memory, the file left as it is, nothing said.
     {"RecordsCutShort",
      [](HostileFilesTest& t) { t.Drop("record/quick.urd", std::string(100, 'x')); },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       EXPECT_EQ(RecordNameText(form.Records.NormalTable[0].Name), "AAAAAAAA");
+     }},
     {"RecordsWithATamperedScore",
      [](HostileFilesTest& t) {
        std::string records = ReadTestFile(t.Dir() / "record" / "quick.urd");
        records[28 + 12] ^= 0x40;  // the best game's score
        t.Drop("record/quick.urd", records);
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       EXPECT_EQ(RecordNameText(form.Records.NormalTable[0].Name), "AAAAAAAA");
+     }},
     {"RecordsHuge",
      [](HostileFilesTest& t) {
        t.Drop("record/quick.urd",
               ReadTestFile(t.Dir() / "record" / "quick.urd") + std::string(8 << 20, '\xFF'));
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       EXPECT_EQ(RecordNameText(form.Records.NormalTable[0].Name), "KEEPME");
+       EXPECT_EQ(form.Records.NormalTable[0].Score, 4242);
+     }},
     // The settings file.
-    {"SettingsThatAreGarbage", [](HostileFilesTest& t) { t.Drop("pelmora.ini", kGarbage); }, {}},
+    {"SettingsThatAreGarbage",
+     [](HostileFilesTest& t) { t.Drop("pelmora.ini", kGarbage); },
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) { EXPECT_EQ(form.Settings.Slider, 50); }},
     {"SettingsWithAByteOrderMark",
      [](HostileFilesTest& t) {
        t.Drop("pelmora.ini", "\xEF\xBB\xBF[Graphic]\r\nShadow=0\r\nBackWall=0\r\n");
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       // The mark hides nothing: the first section is read.
+       EXPECT_FALSE(form.Settings.Shadow);
+       EXPECT_EQ(form.Settings.BackWall, 0);
+     }},
     {"SettingsWithHugeValues",
      [](HostileFilesTest& t) {
        t.Drop("pelmora.ini",
@@ -307,21 +353,44 @@ const HostileCase kCases[] = {
               "[Graphic]\nDrawNum=2147483647\nBackWall=2147483647\nVisualEffect=-2147483648\n"
               "[Control]\nBallSpeed=2147483647\nSlider=2147483647\nFriction=-2147483648\n");
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       const GameSettings& s = form.Settings;
+       EXPECT_EQ(s.Channel, 8);  // beyond 32 bits: the default
+       EXPECT_EQ(s.Volume, 5);
+       EXPECT_EQ(s.Pan, 0);
+       EXPECT_EQ(s.FrameRoop, 1);
+       EXPECT_EQ(s.DrawNum, 191);
+       EXPECT_EQ(s.BallSpeed, 350);
+       EXPECT_EQ(s.Slider, 300);
+       EXPECT_EQ(s.Friction, 5);
+       EXPECT_EQ(s.Red, 2147483647);  // as read; only the back colour takes it modulo 256
+     }},
     {"SettingsWithVeryLongLines",
      [](HostileFilesTest& t) {
        t.Drop("pelmora.ini", "[Game]\nNameEntry=" + std::string(300000, 'N') + "\n" +
                                  std::string(300000, '[') + "\n" + std::string(200000, '=') +
                                  "\n[Audio]\nEnableSE=1\n");
      },
-     {}},
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) { EXPECT_EQ(form.Settings.NameEntry, "NNNNNNNN"); }},
     {"SettingsFileTooLarge",
      [](HostileFilesTest& t) {
        t.Drop("pelmora.ini", "[Graphic]\nShadow=0\n" + std::string(2 << 20, '\n'));
      },
      {{Log::None,
        "settings: \"{dir}pelmora.ini\" is larger than 1048576 bytes, too large "
-       "for a settings file; using the defaults"}}},
+       "for a settings file; using the defaults"}},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) { EXPECT_TRUE(form.Settings.Shadow); }},
     // A back wall, loaded as the stage starts.
     {"WallThatIsNotABitmap",
      [](HostileFilesTest& t) {
@@ -366,8 +435,10 @@ TEST_P(HostileFilesTest, SaysWhatIsWrongGoesOnAndKeepsThePlayersFiles) {
   const std::string records = ReadFile(dir_ / "record" / "quick.urd");
   const std::string settings = ReadFile(dir_ / "pelmora.ini");
 
+  FlowForm* started = nullptr;
   const auto play = [&] {
     FlowForm& form = app_->CreateForm<FlowForm>(video_, audio_);
+    started = &form;
     Frames(3);
     EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
     if (c.intoPlay) {
@@ -412,6 +483,7 @@ TEST_P(HostileFilesTest, SaysWhatIsWrongGoesOnAndKeepsThePlayersFiles) {
   }
   EXPECT_EQ(ReadFile(dir_ / "vexa.debug"), vexa);
   EXPECT_EQ(ReadFile(dir_ / "murio.debug"), murio);
+  if (c.check && started) c.check(*started);
   // Reading bad data wrote nothing over what the player has.
   EXPECT_EQ(ReadFile(dir_ / "record" / "quick.urd"), records);
   EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), settings);
