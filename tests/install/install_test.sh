@@ -209,6 +209,19 @@ for i in 1 2 3 4 5 6; do
     test "$(cat "$tmp/at-once.$i")" = "cwd=$tmp/at once/pelmora"
 done
 
+# Links that cannot be made (a folder the player made read-only): one line for all of
+# them, and the game starts. Root writes anywhere, so only a normal user can see this.
+if [ "$(id -u)" -ne 0 ]; then
+  rm "$user/midi/game2.mid" "$user/midi/game3.mid"
+  chmod 0555 "$user/midi"
+  run_stub "$tmp/locked" "$xdg"
+  check "a read-only midi/ still starts the game" test "$(head -n1 "$tmp/locked")" = "cwd=$user"
+  check "a read-only midi/ is one line: $(cat "$tmp/locked.err")" \
+    test "$(cat "$tmp/locked.err")" = \
+    "pelmora: cannot link 2 of the game's files into $user; the game starts without them"
+  chmod 0755 "$user/midi"
+fi
+
 # A relative XDG_DATA_HOME is not used.
 run_stub "$tmp/relative" "relative data"
 check "a relative XDG_DATA_HOME falls back to HOME/.local/share" \
