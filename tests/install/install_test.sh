@@ -8,7 +8,8 @@
 #      to the shipped data beside a player's own files, the --replay arguments made absolute,
 #      one clear line and a failure when it cannot run
 #   3. the game itself, twice: ended by SIGTERM with exit code 0, settings written in the
-#      player's folder and a player's change to them kept
+#      player's folder and a player's change to them kept; and given a replay file by a
+#      relative name
 set -uo pipefail
 
 build=$1
@@ -140,6 +141,18 @@ for shipped in "$data"/stage/* "$data"/wall/* "$data"/midi/*; do
   check "$rel is linked" test "$(readlink "$user/$rel")" = "$shipped"
 done
 
+# A relative replay file that is not where the launcher started but in the player's folder
+# (one of the game's own replays) is taken from there; one in both places from where the
+# launcher started.
+mkdir -p "$user/replay" "$start/replay"
+touch "$user/replay/kept.rpl" "$user/replay/both.rpl" "$start/replay/both.rpl"
+run_stub "$tmp/found" "$xdg" --replay replay/kept.rpl --replay=replay/both.rpl
+check "replay files are looked for where the launcher started, then in the player's folder:
+$(cat "$tmp/found" "$tmp/found.err")" test "$(sed -n '2,$p' "$tmp/found")" = "arg=[--replay]
+arg=[$user/replay/kept.rpl]
+arg=[--replay=$start/replay/both.rpl]"
+rm -r "$start/replay"
+
 # A player's own files and links, and links an older install left.
 theme=${themes[0]##*/}
 mkdir -p "$tmp/elsewhere"
@@ -196,6 +209,11 @@ check "a relative replay file from a removed folder is named: $(cat "$tmp/gone.e
   test "$(tail -n1 "$tmp/gone.err")" = \
   "pelmora: cannot tell the folder the launcher was started in, to find r.rep there"
 check "a relative replay file from a removed folder starts nothing" test ! -s "$tmp/gone.out"
+mkdir "$tmp/gone"
+(cd "$tmp/gone" && rmdir "$tmp/gone" && env HOME="$tmp/home" XDG_DATA_HOME="$xdg" \
+  PELMORA_PROGRAM="$stub" "$launcher" --replay replay/kept.rpl) >"$tmp/gone.out" 2>&1
+check "a replay of the player's folder is found from a removed folder: $(cat "$tmp/gone.out")" \
+  grep -q -x -F "arg=[$user/replay/kept.rpl]" "$tmp/gone.out"
 
 # Several starts at once on a new folder (a double click too many): all of them run, and
 # none complains about the links another one made.
@@ -313,6 +331,14 @@ run_game "second start"
 check "the player's setting survives the second start" grep -q '^Red=17$' "$user/pelmora.ini"
 check "pelmora.ini stays a file of the player's folder" test -f "$user/pelmora.ini" -a ! -L "$user/pelmora.ini"
 check "the player's own wall2.bmp is kept" test "$(md5sum <"$user/wall/wall2.bmp")" = "$wall_sum"
+
+# The game itself gets the replay file by the absolute path the launcher made of it: a
+# missing one is named so in the game's own words.
+(cd "$start" && exec env HOME="$tmp/home" XDG_DATA_HOME="$xdg" timeout 60 "$launcher" \
+  --replay "no such.rpl") >"$tmp/replay.log" 2>&1
+check "a missing replay file ends the game with a failure" test $? -ne 0
+check "the game names the missing replay by where the launcher was started: $(cat "$tmp/replay.log")" \
+  grep -q -F "$start/no such.rpl" "$tmp/replay.log"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
