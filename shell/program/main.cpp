@@ -14,18 +14,23 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pelmora              play\n"
+    "usage: pelmora                play\n"
     "       pelmora --replay FILE  play back a replay (from replay/) and exit\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string replay;
-  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+  const bool replayJoined = argc == 2 && std::strncmp(argv[1], "--replay=", 9) == 0;
+  if ((argc == 3 && std::strcmp(argv[1], "--replay") == 0) || replayJoined) {
     // Made absolute before the game moves to its folder, so a name given from a terminal
     // still means the file the player meant.
-    replay = argv[2];
-    if (!replay.empty() && replay[0] != '/') {
+    replay = replayJoined ? argv[1] + 9 : argv[2];
+    if (replay.empty()) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    if (replay[0] != '/') {
       const std::string cwd = pelmora::platform::Application::CurrentDirectory();
       replay = cwd + (cwd.empty() || cwd.back() == '/' ? "" : "/") + replay;
     }
