@@ -48,7 +48,9 @@ TEST_P(TranslucentText, AddsWithItsStrengthOnlyInBlend) {
   // The cell at column 7, row 22: pixels (56..63, 176..183).
   const uint16_t ink = c.blended ? Added(kScreen, kInk, c.alpha) : kInk;
   const uint16_t key = c.blended ? Added(kScreen, 0, c.alpha) : kScreen;
-  if (c.blended) ASSERT_NE(ink, kInk) << c.what << ": this strength would not tell a blend";
+  if (c.blended) {
+    ASSERT_NE(ink, kInk) << c.what << ": this strength would not tell a blend";
+  }
   EXPECT_EQ(rig.work.GetPixel(56, 176), ink) << c.what;
   EXPECT_EQ(rig.work.GetPixel(63, 183), ink) << c.what;
   EXPECT_EQ(rig.work.GetPixel(57, 177), key) << c.what;
