@@ -210,6 +210,8 @@ class TForm1 : public platform::Form, public GameHost {
   void ReplayFrameEnd();
   void ReplayBeforePump();
   void ReplayAfterPump(bool counted);
+  // Playing: the recorded input of this frame's current moment laid down.
+  void ApplyReplayEvents();
   void BeginRecording();
   void FinishRecording();
   void WriteRecording();

@@ -124,15 +124,24 @@ bool TForm1::ReplayFrameStart() {
       break;
   }
   // Playing: the input of the messages handled since the frame before.
+  ApplyReplayEvents();
+  return true;
+}
+
+void TForm1::ApplyReplayEvents() {
+  ReplaySession& r = Replays;
   const std::vector<ReplayEvent>& events = r.Current.Events;
-  while (r.NextEvent < events.size() && events[r.NextEvent].Frame < r.Frame) ++r.NextEvent;
+  // Events of moments this run did not reach (it went another way) are passed over.
+  while (r.NextEvent < events.size() &&
+         (events[r.NextEvent].Frame < r.Frame ||
+          (events[r.NextEvent].Frame == r.Frame && events[r.NextEvent].Point < r.Point)))
+    ++r.NextEvent;
   while (r.NextEvent < events.size() && events[r.NextEvent].Frame == r.Frame &&
-         events[r.NextEvent].Point == 0) {
+         events[r.NextEvent].Point == r.Point) {
     const ReplayEvent& e = events[r.NextEvent++];
     ApplyInput(e.Input, Input);
     for (uint8_t tech : e.TechKeys) SelectTechByKey(tech);
   }
-  return true;
 }
 
 void TForm1::ReplayFrameEnd() {
@@ -165,17 +174,7 @@ void TForm1::ReplayAfterPump(bool counted) {
     }
     return;
   }
-  const std::vector<ReplayEvent>& events = r.Current.Events;
-  while (r.NextEvent < events.size() &&
-         (events[r.NextEvent].Frame < r.Frame ||
-          (events[r.NextEvent].Frame == r.Frame && events[r.NextEvent].Point < r.Point)))
-    ++r.NextEvent;
-  while (r.NextEvent < events.size() && events[r.NextEvent].Frame == r.Frame &&
-         events[r.NextEvent].Point == r.Point) {
-    const ReplayEvent& e = events[r.NextEvent++];
-    ApplyInput(e.Input, Input);
-    for (uint8_t tech : e.TechKeys) SelectTechByKey(tech);
-  }
+  ApplyReplayEvents();
 }
 
 void TForm1::BeginRecording() {
