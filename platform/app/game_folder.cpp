@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -29,18 +30,29 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-std::string ChooseGameFolder(const std::string& cwd, const std::string& exeFolder,
+std::string ChooseGameFolder(const std::string& cwd, const std::vector<std::string>& elsewhere,
                              const std::function<bool(const std::string&)>& fileExists) {
   if (fileExists(Join(cwd, kGameDataFile))) return cwd;
-  if (!exeFolder.empty() && fileExists(Join(exeFolder, kGameDataFile))) return exeFolder;
+  for (const std::string& folder : elsewhere)
+    if (!folder.empty() && fileExists(Join(folder, kGameDataFile))) return folder;
   return cwd;
+}
+
+std::string PlayerGameFolder() {
+  // Only an absolute XDG_DATA_HOME counts, as the base directory rules say.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return Join(data, "pelmora");
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return Join(home, ".local/share/pelmora");
+  return "";
 }
 
 std::string EnterGameFolder() {
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   if (ec) return "";
-  const std::string folder = ChooseGameFolder(cwd, ExecutableFolder(), [](const std::string& path) {
+  const std::vector<std::string> elsewhere = {ExecutableFolder(), PlayerGameFolder()};
+  const std::string folder = ChooseGameFolder(cwd, elsewhere, [](const std::string& path) {
     std::error_code e;
     return std::filesystem::is_regular_file(path, e);
   });

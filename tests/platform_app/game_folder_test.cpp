@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pelmora::platform {
 namespace {
@@ -15,6 +16,7 @@ TEST(GameFolderTest, TheFolderWithTheArchiveIsChosen) {
     std::string cwd, exeFolder;
     std::set<std::string> files;
     std::string expected;
+    std::string playerFolder = "";
   };
   const Case cases[] = {
       {"started in the game's folder",
@@ -50,11 +52,24 @@ TEST(GameFolderTest, TheFolderWithTheArchiveIsChosen) {
        {"/games/pelmora/Pelmora.vxa"},
        "/games/pelmora/"},
       {"filesystem root", "/tmp", "/", {"/Pelmora.vxa"}, "/"},
+      {"installed, started without the launcher: the player's folder",
+       "/tmp",
+       "/usr/libexec/pelmora",
+       {"/home/p/.local/share/pelmora/Pelmora.vxa"},
+       "/home/p/.local/share/pelmora",
+       "/home/p/.local/share/pelmora"},
+      {"the executable's folder before the player's",
+       "/tmp",
+       "/games/pelmora",
+       {"/games/pelmora/Pelmora.vxa", "/home/p/.local/share/pelmora/Pelmora.vxa"},
+       "/games/pelmora",
+       "/home/p/.local/share/pelmora"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::set<std::string> asked;
-    const std::string chosen = ChooseGameFolder(c.cwd, c.exeFolder, [&](const std::string& path) {
+    const std::vector<std::string> elsewhere = {c.exeFolder, c.playerFolder};
+    const std::string chosen = ChooseGameFolder(c.cwd, elsewhere, [&](const std::string& path) {
       asked.insert(path);
       return c.files.count(path) > 0;
     });
