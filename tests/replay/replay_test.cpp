@@ -100,13 +100,15 @@ class ReplayTest : public FlowRig {
       system_->PushMouseUp(MouseButton::Left, at.x, at.y);
   }
 
-  // Plays the first stage of a normal game with a stock of every tech: three balls, the wide
-  // bar, seven balls, shots and the red ball used along the way, a pause with "Restart", and
-  // when `options` is set the option screen from the pause with the slide rate changed. Ends
-  // when play leaves the stage, or after `limit` frames of play by giving up from the pause.
-  Recording PlayStage(bool options, int32_t limit) {
+  // Plays the first stage of a normal game (or of the stage select) with a stock of every tech:
+  // three balls, the wide bar, seven balls, shots and the red ball used along the way, a pause with
+  // "Restart", and when `options` is set the option screen from the pause with the slide rate
+  // changed. Ends when play leaves the stage, or after `limit` frames of play by giving up from the
+  // pause.
+  Recording PlayStage(bool options, int32_t limit, bool stageSelect = false) {
     Recording rec;
-    FlowForm& form = StartNormalGame("[Control]\nSlider=300\n");
+    const std::string settings = "[Control]\nSlider=300\n";
+    FlowForm& form = stageSelect ? StartStageSelectGame(settings) : StartNormalGame(settings);
     form.Play.Tech.TechStock = {1, 1, 1, 1, 1, 1, 1};
     form.Random.RandSeed = 777;
     form.Play.Random.Seed = 4242;
@@ -252,6 +254,7 @@ struct KeptReplay {
   bool options;
   int32_t limit;
   int32_t score, elapsedMs, maxHit;
+  bool stageSelect = false;
 };
 
 void PrintTo(const KeptReplay& c, std::ostream* os) {
@@ -264,7 +267,7 @@ TEST_P(KeptReplayTest, StillEndsAsRecorded) {
   const KeptReplay& c = GetParam();
   const fs::path kept = fs::path(PELMORA_REPLAY_DATA_DIR) / c.file;
   if (std::getenv("PELMORA_UPDATE_REPLAYS")) {
-    WriteBytes(kept, PlayStage(c.options, c.limit).bytes);
+    WriteBytes(kept, PlayStage(c.options, c.limit, c.stageSelect).bytes);
     TearDown();
     SetUp();
   }
@@ -282,17 +285,18 @@ TEST_P(KeptReplayTest, StillEndsAsRecorded) {
   EXPECT_EQ(back.frames.size(), replay.FrameCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kept, KeptReplayTest,
-                         ::testing::Values(KeptReplay{"cleared.rpl", false, 5000, 500, 5250, 3},
-                                           KeptReplay{"options-given-up.rpl", true, 600, 450, 10016,
-                                                      3}),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kept, KeptReplayTest,
+    ::testing::Values(KeptReplay{"cleared.rpl", false, 5000, 500, 5250, 3},
+                      KeptReplay{"options-given-up.rpl", true, 600, 450, 10016, 3},
+                      KeptReplay{"stage-select.rpl", false, 5000, 500, 5583, 3, true}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace pelmora::testing
