@@ -6,6 +6,7 @@
 // afresh (then look at why they changed before committing them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,33 @@ TEST_F(ReplayTest, ADamagedReplayIsRefusedWithOneLineAndNothingElseChanges) {
                      " cannot be played: it is damaged (its check value does not match)\n");
   EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
   EXPECT_FALSE(form.StartReplay((dir_ / "missing.rpl").string()));
+}
+
+TEST_F(ReplayTest, OnlyTheNewestReplaysAreKeptAndNothingElseInTheFolderIsTouched) {
+  FlowForm& form = StartNormalGame();
+  form.Replays.KeptReplays = 2;
+  fs::create_directories(dir_ / "replay");
+  std::ofstream(dir_ / "replay" / "my-notes.txt") << "mine";
+  std::vector<std::string> written;
+  for (int32_t play = 0; play < 3; ++play) {
+    if (play > 0) Click(120, 60);  // the theme again, from the theme select
+    ASSERT_EQ(form.Frame.ScreenState, ScreenStageStart);
+    Serve(form);
+    Frames(5);
+    Escape();
+    ASSERT_EQ(form.Frame.ScreenState, ScreenPause);
+    Click(100, 116);  // "EndGame": back to the theme select
+    Frame();
+    ASSERT_EQ(form.Replays.Mode, ReplayMode::Off);
+    written.push_back(fs::path(form.Replays.LastWritten).filename().string());
+  }
+  std::vector<std::string> left = ListedReplays();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> newest = {written[1], written[2]};
+  std::sort(newest.begin(), newest.end());
+  EXPECT_EQ(left, newest);
+  EXPECT_NE(written[1], written[2]);
+  EXPECT_TRUE(fs::exists(dir_ / "replay" / "my-notes.txt"));
 }
 
 // The replays kept with the tests, each with the ending it was recorded with pinned here too,
