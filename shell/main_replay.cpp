@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,11 +69,18 @@ std::string NewReplayPath(const std::string& folder, const std::string& theme, i
   return path;
 }
 
-// The oldest replays beyond the newest `kept` go; only files named as replays are touched.
+// A name NewReplayPath makes; a replay the player named (or brought) is never removed.
+bool IsRecordedReplayName(const std::string& name) {
+  static const std::regex pattern(R"(^.+-stage[0-9]{2}-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.rpl$)");
+  return std::regex_match(name, pattern);
+}
+
+// The oldest recorded replays beyond the newest `kept` go.
 void PruneReplays(const std::string& folder, size_t kept) {
   namespace fs = std::filesystem;
   std::vector<std::pair<fs::file_time_type, std::string>> replays;
   for (const std::string& name : platform::ListFiles(folder, std::string("*") + kReplayExtension)) {
+    if (!IsRecordedReplayName(name)) continue;
     std::error_code ec;
     const fs::file_time_type at = fs::last_write_time(folder + name, ec);
     if (!ec) replays.emplace_back(at, name);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,11 +249,14 @@ TEST_F(ReplayTest, ADamagedReplayIsRefusedWithOneLineAndNothingElseChanges) {
   EXPECT_FALSE(form.StartReplay((dir_ / "missing.rpl").string()));
 }
 
-TEST_F(ReplayTest, OnlyTheNewestReplaysAreKeptAndNothingElseInTheFolderIsTouched) {
+TEST_F(ReplayTest, OnlyTheNewestRecordedReplaysAreKeptAndAPlayersOwnFilesStay) {
   FlowForm& form = StartNormalGame();
   form.Replays.KeptReplays = 2;
   fs::create_directories(dir_ / "replay");
   std::ofstream(dir_ / "replay" / "my-notes.txt") << "mine";
+  std::ofstream(dir_ / "replay" / "from-a-friend.rpl") << "theirs";
+  fs::last_write_time(dir_ / "replay" / "from-a-friend.rpl",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24));
   std::vector<std::string> written;
   for (int32_t play = 0; play < 3; ++play) {
     if (play > 0) Click(120, 60);  // the theme again, from the theme select
@@ -268,11 +272,12 @@ TEST_F(ReplayTest, OnlyTheNewestReplaysAreKeptAndNothingElseInTheFolderIsTouched
   }
   std::vector<std::string> left = ListedReplays();
   std::sort(left.begin(), left.end());
-  std::vector<std::string> newest = {written[1], written[2]};
+  std::vector<std::string> newest = {"from-a-friend.rpl", written[1], written[2]};
   std::sort(newest.begin(), newest.end());
   EXPECT_EQ(left, newest);
   EXPECT_NE(written[1], written[2]);
   EXPECT_TRUE(fs::exists(dir_ / "replay" / "my-notes.txt"));
+  EXPECT_EQ(ReadFile(dir_ / "replay" / "from-a-friend.rpl"), "theirs");
 }
 
 // The replays kept with the tests, each with the ending it was recorded with pinned here too,
