@@ -210,8 +210,8 @@ class TForm1 : public platform::Form, public GameHost {
   void ReplayFrameEnd();
   void ReplayBeforePump();
   void ReplayAfterPump(bool counted);
-  // Playing: the recorded input of this frame's current moment laid down.
-  void ApplyReplayEvents();
+  // The frame's current moment: its input change kept (recording) or laid down (playing).
+  void ReplayMoment();
   void BeginRecording();
   void FinishRecording();
   void WriteRecording();

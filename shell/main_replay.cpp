@@ -107,37 +107,39 @@ bool TForm1::ReplayFrameStart() {
   ReplaySession& r = Replays;
   switch (r.Mode) {
     case ReplayMode::Off:
-      if (r.RecordingEnabled && Frame.ScreenState == ScreenStageStart) BeginRecording();
+      // A replay being watched is not recorded again.
+      if (!r.PlayedBack && Frame.ScreenState == ScreenStageStart) BeginRecording();
       return true;
-    case ReplayMode::Recording: {
+    case ReplayMode::Recording:
       if (!InStagePlay(Frame.ScreenState)) {
         FinishRecording();
         return true;
       }
-      r.Point = 0;
-      const ReplayInput now = CaptureInput(Input);
-      if (now != r.Before || !r.Keys.empty() || r.Dirty) {
-        r.Current.Events.push_back(ReplayEvent{r.Frame, 0, now, std::move(r.Keys)});
-        r.Keys.clear();
-        r.Dirty = false;
-      }
-      return true;
-    }
+      break;
     case ReplayMode::Playing:
       if (r.Frame >= r.Current.FrameCount) {
         EndReplay(true);
         return false;
       }
-      r.Point = 0;
       break;
   }
-  // Playing: the input of the messages handled since the frame before.
-  ApplyReplayEvents();
+  // The messages handled since the frame before.
+  r.Point = 0;
+  ReplayMoment();
   return true;
 }
 
-void TForm1::ApplyReplayEvents() {
+void TForm1::ReplayMoment() {
   ReplaySession& r = Replays;
+  if (r.Mode == ReplayMode::Recording) {
+    const ReplayInput now = CaptureInput(Input);
+    if (now != r.Before || !r.Keys.empty() || r.Dirty) {
+      r.Current.Events.push_back(ReplayEvent{r.Frame, r.Point, now, std::move(r.Keys)});
+      r.Keys.clear();
+      r.Dirty = false;
+    }
+    return;
+  }
   const std::vector<ReplayEvent>& events = r.Current.Events;
   // Events of moments this run did not reach (it went another way) are passed over.
   while (r.NextEvent < events.size() &&
@@ -173,16 +175,7 @@ void TForm1::ReplayAfterPump(bool counted) {
     return;
   }
   ++r.Point;
-  if (r.Mode == ReplayMode::Recording) {
-    const ReplayInput now = CaptureInput(Input);
-    if (now != r.Before || !r.Keys.empty() || r.Dirty) {
-      r.Current.Events.push_back(ReplayEvent{r.Frame, r.Point, now, std::move(r.Keys)});
-      r.Keys.clear();
-      r.Dirty = false;
-    }
-    return;
-  }
-  ApplyReplayEvents();
+  ReplayMoment();
 }
 
 void TForm1::BeginRecording() {
@@ -259,7 +252,6 @@ void TForm1::WriteRecording() {
 bool TForm1::StartReplay(const std::string& path) {
   ReplaySession& r = Replays;
   r.PlayedBack = true;
-  r.RecordingEnabled = false;
   if (r.Mode == ReplayMode::Recording) r.Mode = ReplayMode::Off;
   if (!Startup.Completed) return false;
   Replay replay;
@@ -312,7 +304,6 @@ bool TForm1::StartReplay(const std::string& path) {
                                              static_cast<uint8_t>(Settings.Green & 255),
                                              static_cast<uint8_t>(Settings.Blue & 255));
   LoadWallPicture(s.WallPicture);
-  if (s.WallPicture.empty()) CurrentWallPicture.clear();
   // The stage's music, drawn without touching the recorded random numbers.
   SelectBgm();
   Random.RandSeed = s.RandSeed;

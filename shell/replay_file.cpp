@@ -29,7 +29,9 @@ enum : uint8_t {
   kHasKeys = 16,
 };
 
-uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = 2166136261u) {
+constexpr uint32_t kFnvStart = 2166136261u;
+
+uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = kFnvStart) {
   for (size_t i = 0; i < size; ++i) {
     hash ^= data[i];
     hash *= 16777619u;
@@ -305,19 +307,14 @@ void ApplyInput(const ReplayInput& from, InputState& input) {
 }
 
 uint32_t DigestPlayState(const PlayState& play) {
-  uint32_t hash = 2166136261u;
-  auto mix = [&hash](uint32_t v) {
+  WordCollector fields;
+  VisitPlayStateFields(play, fields);
+  uint32_t hash = kFnvStart;
+  for (int32_t v : fields.words) {
     uint8_t b[4];
-    PutLe32(b, v);
+    PutLe32(b, static_cast<uint32_t>(v));
     hash = Fnv1a(b, 4, hash);
-  };
-  struct Mixer {
-    decltype(mix)& m;
-    void operator()(const int32_t& v, int32_t, int32_t) { m(static_cast<uint32_t>(v)); }
-    void operator()(const bool& v) { m(v ? 1 : 0); }
-    void operator()(const uint32_t& v) { m(v); }
-  } mixer{mix};
-  VisitPlayStateFields(play, mixer);
+  }
   return hash;
 }
 

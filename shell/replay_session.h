@@ -22,10 +22,8 @@ enum class ReplayMode { Off, Recording, Playing };
 
 struct ReplaySession {
   ReplayMode Mode = ReplayMode::Off;
-  bool PlayedBack = false;  // this run plays a replay: it saves no settings
-  // Recording is on for every play of a stage unless a caller turns it off (a replay being
-  // watched is never recorded again).
-  bool RecordingEnabled = true;
+  // This run plays a replay: it records nothing and saves no settings.
+  bool PlayedBack = false;
   // The newest replays kept in the replay folder; older ones (ours, by their name) go.
   size_t KeptReplays = 100;
 
