@@ -15,6 +15,7 @@
 #include "platform/app/form.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/video/headless/headless_video_system.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ bool EndsTheProgram(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The log's lines go to a folder of the run's own.
+  static const fuzzing::FuzzFolder logFolder("bitmap");
   static const bool logReady = [] {
-    const auto dir = std::filesystem::temp_directory_path() / "pelmora-fuzz-bitmap";
-    std::filesystem::create_directories(dir);
-    display::VexaLog().SetFolder(dir.string());
+    display::VexaLog().SetFolder(logFolder.path);
     return true;
   }();
   (void)logReady;

@@ -11,25 +11,11 @@
 #include <string>
 
 #include "flow/records.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 using namespace pelmora;
-
-// A folder of its own for the run, removed when the run ends.
-struct TemporaryFolder {
-  TemporaryFolder() {
-    char pattern[] = "/tmp/pelmora-fuzz-records-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) __builtin_trap();
-    path = std::string(made) + "/";
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
 
 int32_t Word(const uint8_t* data, size_t size, size_t at) {
   uint32_t v = 0;
@@ -41,7 +27,7 @@ int32_t Word(const uint8_t* data, size_t size, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const TemporaryFolder temporary;
+  static const pelmora::fuzzing::FuzzFolder temporary("records");
   const std::string& folder = temporary.path;
 
   RecordsBytes bytes{};

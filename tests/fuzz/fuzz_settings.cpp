@@ -9,28 +9,12 @@
 #include <string>
 
 #include "shell/game_settings.h"
+#include "tests/fuzz/fuzz_folder.h"
 
-namespace {
-
-// A folder of its own for the run, removed when the run ends.
-struct TemporaryFolder {
-  TemporaryFolder() {
-    char pattern[] = "/tmp/pelmora-fuzz-settings-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) __builtin_trap();
-    path = std::string(made) + "/";
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const TemporaryFolder temporary;
+  static const pelmora::fuzzing::FuzzFolder temporary("settings");
   const std::string& folder = temporary.path;
   const std::string path = pelmora::SettingsFilePath(folder);
   {

@@ -18,26 +18,11 @@
 #include "flow/themes.h"
 #include "game/block_grid.h"
 #include "game/play_state.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 using namespace pelmora;
-
-// A folder of its own for the run, removed when the run ends.
-struct TemporaryFolder {
-  TemporaryFolder() {
-    char pattern[] = "/tmp/pelmora-fuzz-theme-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) __builtin_trap();
-    path = std::string(made) + "/";
-    std::filesystem::create_directories(path + "stage");
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
 
 void UseRecord(const StageSetRecord& record) {
   (void)record.CreatorName();
@@ -60,7 +45,9 @@ void UseRecord(const StageSetRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const TemporaryFolder temporary;
+  static const pelmora::fuzzing::FuzzFolder temporary("theme");
+  static const bool stageFolder = std::filesystem::create_directories(temporary.path + "stage");
+  (void)stageFolder;
   const std::string& folder = temporary.path;
 
   {
