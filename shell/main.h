@@ -195,6 +195,8 @@ class TForm1 : public platform::Form, public GameHost {
   uint8_t NextBlinkAlpha();
   // What ends a play frame: a lost main ball, a cleared stage, a pause.
   void CheckEndOfPlay();
+  // Escape on the serve or the play screen: the pause, coming back to `from`.
+  void EnterPause(uint8_t from);
   // The index of the current theme's last stage.
   int32_t LastStageOfTheme() const;
   PlayTuning Tuning() const;

@@ -37,6 +37,14 @@ bool BeatsTimeRecord(const ScoreState& s, const StageRecord& record) {
 
 }  // namespace
 
+void TForm1::EnterPause(uint8_t from) {
+  Input.EscapeRequested = false;
+  Frame.ScreenState = ScreenPause;
+  Frame.PauseReturnScreen = from;
+  PlaySE(sePause, Input.MousePos.x);
+  Frame.ScreenFrame = 0;
+}
+
 PlayTuning TForm1::Tuning() const {
   PlayTuning tuning;
   tuning.Friction = Settings.Friction;
@@ -75,13 +83,7 @@ void TForm1::ServeScreen() {
     Frame.ScreenState = ScreenPlay;
   }
   CycleSelectedTech(Play, Input, *this);
-  if (Input.EscapeRequested) {
-    Frame.ScreenState = ScreenPause;
-    Input.EscapeRequested = false;
-    Frame.PauseReturnScreen = ScreenServe;
-    PlaySE(sePause, Input.MousePos.x);
-    Frame.ScreenFrame = 0;
-  }
+  if (Input.EscapeRequested) EnterPause(ScreenServe);
 }
 
 void TForm1::PlayScreen() {
@@ -116,13 +118,7 @@ void TForm1::CheckEndOfPlay() {
     }
     Frame.ScreenFrame = 0;
   }
-  if (Input.EscapeRequested) {
-    Input.EscapeRequested = false;
-    Frame.ScreenState = ScreenPause;
-    Frame.PauseReturnScreen = ScreenPlay;
-    PlaySE(sePause, Input.MousePos.x);
-    Frame.ScreenFrame = 0;
-  }
+  if (Input.EscapeRequested) EnterPause(ScreenPlay);
 }
 
 // What the game screen's drawing reads besides the state of play, as the settings and the
