@@ -22,7 +22,10 @@ using namespace pelmora;
 class QuietHost : public GameHost {
  public:
   void PlaySE(int32_t index, int32_t x) override { sounds += index + x; }
-  void ProcessMessages() override { ++pumps; }
+  bool ProcessMessages() override {
+    ++pumps;
+    return true;
+  }
   void MovePointer(int32_t x, int32_t y) override { moves += x + y; }
   int64_t sounds = 0, pumps = 0, moves = 0;
 };

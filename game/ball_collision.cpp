@@ -98,10 +98,56 @@ bool FindOverlappedCell(const BlockGrid& grid, int32_t cx, int32_t cy, int32_t l
   return hitCol != kNoCell;
 }
 
-// Where the path from (a0, b0) to (a1, b1) crosses the line a = face, on the b axis.
+// Where the path from (a0, b0) to (a1, b1) crosses the line a = face, on the b axis:
+// b1 + (b0 - b1) / (a0 - a1) * (face - a1), rounded exactly, halves to even.
 int32_t CrossingAt(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int32_t face) {
-  return Nearest(b1 + static_cast<double>(b0 - b1) / (a0 - a1) * (face - a1));
+  const __int128 den = static_cast<int64_t>(a0) - a1;
+  const __int128 num =
+      static_cast<__int128>(static_cast<int64_t>(b0) - b1) * (static_cast<int64_t>(face) - a1) +
+      static_cast<__int128>(b1) * den;
+  return NearestRatio(num, den);
 }
+
+// A cycle of the loop is decided by the ball's position, the cell handled last and the blocks'
+// hits. Hits only ever fall, and a wall's never reach the end of their 16777215 in a frame, so
+// once only walls are being hit, coming back to a cycle already seen means the loop would go
+// round the same cycles until a wall broke: it ends there instead. Every loop that ends on
+// its own never comes back to a cycle, so it runs exactly as before. Seen cycles are
+// remembered Brent's way: one saved cycle, saved afresh after 1, 2, 4, ... cycles.
+class RepeatWatch {
+ public:
+  // A block that is not a wall was hit: nothing before can come round again.
+  void BlockHit() { saved_ = false; }
+
+  // True when this cycle is one already seen since the last block hit.
+  bool Seen(int32_t x, int32_t y, int32_t lastCol, int32_t lastRow) {
+    const Cycle now{x, y, lastCol, lastRow};
+    if (saved_ && now == cycle_) return true;
+    if (!saved_ || steps_ == span_) {
+      if (!saved_)
+        span_ = 1;
+      else
+        span_ *= 2;
+      cycle_ = now;
+      saved_ = true;
+      steps_ = 0;
+    }
+    ++steps_;
+    return false;
+  }
+
+ private:
+  struct Cycle {
+    int32_t x, y, lastCol, lastRow;
+    bool operator==(const Cycle& o) const {
+      return x == o.x && y == o.y && lastCol == o.lastCol && lastRow == o.lastRow;
+    }
+  };
+  Cycle cycle_{};
+  bool saved_ = false;
+  uint64_t steps_ = 0;
+  uint64_t span_ = 1;
+};
 
 }  // namespace
 
@@ -116,8 +162,11 @@ void CollideBallWithBlocks(PlayState& state, const PlayTuning& tuning, GameHost&
   bool flipVX = false, flipVY = false, pierce = false;
   int32_t lastCol = kNoCell, lastRow = kNoCell;
 
+  RepeatWatch watch;
+
   for (;;) {
-    host.ProcessMessages();
+    if (!host.ProcessMessages()) return;  // the program is ending: leave the frame
+    if (watch.Seen(ball.X, ball.Y, lastCol, lastRow)) break;
     FaceSearch s{grid, ball.X - ball.VX + 200, ball.Y - ball.VY + 200, ball.X + 200, ball.Y + 200};
     int32_t hitCol, hitRow;
     if (!FindOverlappedCell(grid, s.cx1, s.cy1, lastCol, lastRow, hitCol, hitRow)) break;
@@ -132,7 +181,7 @@ void CollideBallWithBlocks(PlayState& state, const PlayTuning& tuning, GameHost&
       if (!s.Stepped() && !s.hitTop) CrossBottomFace(s, hitCol, hitRow);
       hitCol += s.dCol;
       hitRow += s.dRow;
-      host.ProcessMessages();
+      if (!host.ProcessMessages()) return;
     } while (s.Stepped());
 
     // Back onto the entry face, a tenth of a pixel in front of it where the path crossed its
@@ -162,6 +211,7 @@ void CollideBallWithBlocks(PlayState& state, const PlayTuning& tuning, GameHost&
     HitBlock(state, tuning, host, hitCol, hitRow, state.Balls.BallPower, PixelOf(ball.X) - 6,
              PixelOf(ball.Y) - 6, ball.VX, ball.VY, HitByBall);
     if (state.Tech.RedBallTimer > 0 && grid.At(hitCol, hitRow).Hits < 0) pierce = true;
+    if (!IsWallCell(hitCol, hitRow)) watch.BlockHit();
 
     lastCol = hitCol;
     lastRow = hitRow;

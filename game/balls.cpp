@@ -50,6 +50,12 @@ void MoveBall(PlayState& state, GameHost& host, int32_t i) {
 
 }  // namespace
 
+int32_t BarReboundVX(int32_t friction, int32_t barSpeed, int32_t ballVX) {
+  const int64_t difference = static_cast<int64_t>(barSpeed) - ballVX;
+  const int64_t kept = NearestRatio(static_cast<__int128>(friction) * difference, 100);
+  return static_cast<int32_t>(static_cast<int64_t>(barSpeed) - kept);
+}
+
 void BounceBallsOnBar(PlayState& state, const PlayTuning& tuning, GameHost& host) {
   const BarState& bar = state.Bar;
   const int32_t halfSpan = 800 * bar.BarHalfWidth;
@@ -61,7 +67,7 @@ void BounceBallsOnBar(PlayState& state, const PlayTuning& tuning, GameHost& host
     host.PlaySE(seReflect, ball.X / 100);
     ball.Y = bar.BarY - 400;
     ball.VY = -ball.VY - 1;
-    ball.VX = bar.BarSpeed - Nearest(tuning.Friction / 100.0 * (bar.BarSpeed - ball.VX));
+    ball.VX = BarReboundVX(tuning.Friction, bar.BarSpeed, ball.VX);
   }
 }
 

@@ -21,6 +21,11 @@ constexpr int32_t kExtraBallSpeed = 175;
 // faster than it fell, and mixes the bar's movement into its horizontal speed by Friction.
 void BounceBallsOnBar(PlayState& state, const PlayTuning& tuning, GameHost& host);
 
+// The ball's horizontal speed after the bar sends it off: the bar's speed less Friction
+// hundredths of the difference, rounded exactly (halves to even). The bar bounce and the
+// serve's launch both use it.
+int32_t BarReboundVX(int32_t friction, int32_t barSpeed, int32_t ballVX);
+
 // One frame of movement: the bar's speed from mousePos (which the pointer warp may change),
 // then the balls (the guided main ball follows the bar; the others are held to their speed
 // limits and bounce off the ceiling), then the bar itself and its trail, then the shots.

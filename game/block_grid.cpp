@@ -111,6 +111,9 @@ void HitBlock(PlayState& state, const PlayTuning& tuning, GameHost& host, int32_
               HitSource source) {
   BlockCell& cell = state.Field.Grid.At(x, y);
   cell.Hits -= damage;
+  // A wall is worn down like a block but never breaks: its 16777215 hits are far more than
+  // play wears away, and a broken wall would count as a block and open the field.
+  if (IsWallCell(x, y) && cell.Hits < 1) cell.Hits = 1;
   cell.Flash = 1;
   if (cell.Hits >= 1) {
     if (source != HitByBlast) host.PlaySE(seReflect, CellScreenX(x));

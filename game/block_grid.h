@@ -27,6 +27,11 @@ constexpr int32_t kFlashLast = 6;
 // Hits a block of a kind takes, for kinds 0..10.
 int32_t HitsOfKind(int32_t kind);
 
+// The ring of walls: column -1, column 12 and row -1.
+inline bool IsWallCell(int32_t x, int32_t y) {
+  return x == BlockGrid::kFirstColumn || x == BlockGrid::kLastColumn || y == BlockGrid::kFirstRow;
+}
+
 // Makes cell (x, y) a wall: kind 7, 16777215 hits, present, timers clear.
 void SetWallCell(BlockGrid& grid, int32_t x, int32_t y);
 

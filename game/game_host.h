@@ -12,8 +12,10 @@ class GameHost {
   // Sound effect index (seChoice..seRedBall) at screen x, 160 being the centre.
   virtual void PlaySE(int32_t index, int32_t x) = 0;
   // Lets the window's pending messages through. Their handlers only record input; they never
-  // touch the state of play.
-  virtual void ProcessMessages() = 0;
+  // touch the state of play. False once the program has been asked to end (the window
+  // closed, a termination signal, "Quit Game"): the rules then stop where they are and the
+  // frame returns, so no frame can hold the program open.
+  virtual bool ProcessMessages() = 0;
   // Moves the system pointer to a client position of the form (the bar's warp).
   virtual void MovePointer(int32_t x, int32_t y) = 0;
 };

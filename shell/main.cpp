@@ -101,10 +101,11 @@ void TForm1::Pump() {
 }
 
 // The rules' own pumps are the moments of a frame a replay counts.
-void TForm1::ProcessMessages() {
+bool TForm1::ProcessMessages() {
   ReplayBeforePump();
   App().ProcessMessages();
   ReplayAfterPump(true);
+  return !App().Terminated();
 }
 
 void TForm1::MovePointer(int32_t x, int32_t y) {
@@ -229,7 +230,8 @@ void TForm1::FormDestroy(platform::Form&) {
   // Only a start-up that ran to its end has read every setting; saving after a failed or
   // broken-off one would write defaults over the player's file.
   // A replay stopped before its end was a play of the stage all the same.
-  if (Replays.Mode == ReplayMode::Recording) FinishRecording();
+  if (Replays.Mode == ReplayMode::Recording || Replays.Mode == ReplayMode::CutShort)
+    FinishRecording();
   // A replay being watched changes settings only as its player did; the player's own stay.
   if (Startup.Completed && !Replays.PlayedBack) {
     try {

@@ -106,7 +106,7 @@ class TForm1 : public platform::Form, public GameHost {
   // Sound effect index at screen x (160 = centre).
   void PlaySE(int32_t index, int32_t x) override;
   // The rules' other needs: pending messages, and the pointer moved to a client position.
-  void ProcessMessages() override;
+  bool ProcessMessages() override;
   void MovePointer(int32_t x, int32_t y) override;
   // Starts midi/name, or stops the music when name is empty or the file is missing.
   void PlayMidi(const std::string& name);
@@ -153,6 +153,8 @@ class TForm1 : public platform::Form, public GameHost {
   bool StartReplay(const std::string& path);
   // Told how a replay played back ended, just before the program ends.
   std::function<void(const ReplayReport&)> OnReplayEnd;
+  // Tests make a frame of play long with it: it runs inside the play frame, after the rules.
+  std::function<void()> InsidePlayFrame;
 
   // The help line's text drawing; the program entry gives the system's, tests may leave the
   // one that draws nothing.

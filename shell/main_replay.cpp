@@ -122,6 +122,8 @@ bool TForm1::ReplayFrameStart() {
         return false;
       }
       break;
+    case ReplayMode::CutShort:
+      return true;
   }
   // The messages handled since the frame before.
   r.Point = 0;
@@ -156,8 +158,19 @@ void TForm1::ReplayMoment() {
 
 void TForm1::ReplayFrameEnd() {
   ReplaySession& r = Replays;
-  if (r.Mode == ReplayMode::Off) return;
-  if (r.Mode == ReplayMode::Recording) r.Before = CaptureInput(Input);
+  if (r.Mode == ReplayMode::Off || r.Mode == ReplayMode::CutShort) return;
+  if (r.Mode == ReplayMode::Recording) {
+    if (App().Terminated()) {
+      // The program was asked to end during this frame, and its rules may have stopped
+      // half-way: the recording keeps the frames before it, which play back as they ran.
+      std::vector<ReplayEvent>& events = r.Current.Events;
+      while (!events.empty() && events.back().Frame == r.Frame) events.pop_back();
+      r.Mode = ReplayMode::CutShort;
+      return;
+    }
+    r.Before = CaptureInput(Input);
+    r.Current.Outcome = OutcomeOf(Play, Flow, Frame.ScreenState);
+  }
   ++r.Frame;
 }
 
@@ -167,7 +180,7 @@ void TForm1::ReplayBeforePump() {
 
 void TForm1::ReplayAfterPump(bool counted) {
   ReplaySession& r = Replays;
-  if (r.Mode == ReplayMode::Off) return;
+  if (r.Mode == ReplayMode::Off || r.Mode == ReplayMode::CutShort) return;
   if (!counted) {
     // Messages handled where no moment is counted (music starting, settings being saved):
     // the next counted moment keeps the whole input as it then stands.
@@ -215,8 +228,8 @@ void TForm1::FinishRecording() {
   ReplaySession& r = Replays;
   r.Mode = ReplayMode::Off;
   if (r.Frame == 0) return;
+  // The outcome is the state the last whole frame left.
   r.Current.FrameCount = r.Frame;
-  r.Current.Outcome = OutcomeOf(Play, Flow, Frame.ScreenState);
   WriteRecording();
   r.Current = Replay{};
 }

@@ -18,7 +18,9 @@ struct ReplayReport {
   ReplayOutcome Replayed;
 };
 
-enum class ReplayMode { Off, Recording, Playing };
+// CutShort: recording ended by the program ending in the middle of a frame; nothing more is
+// recorded, and the frames before that one are kept at shutdown.
+enum class ReplayMode { Off, Recording, Playing, CutShort };
 
 struct ReplaySession {
   ReplayMode Mode = ReplayMode::Off;

@@ -78,7 +78,7 @@ void TForm1::ServeScreen() {
     PlaySE(seReflect, PixelOf(ball.X));
     Frame.ScreenFrame = 0;
     const int32_t barSpeed = Play.Bar.BarSpeed;
-    ball.VX = barSpeed - Nearest(Settings.Friction / 100.0 * (barSpeed - ball.VX));
+    ball.VX = BarReboundVX(Settings.Friction, barSpeed, ball.VX);
     ball.VY = -Settings.BallSpeed;
     Frame.ScreenState = ScreenPlay;
   }
@@ -89,6 +89,7 @@ void TForm1::ServeScreen() {
 void TForm1::PlayScreen() {
   GameScreen screen = MakeGameScreen();
   PlayFrame(Play, Tuning(), Input, *this, screen, Flow.GameMode, Frame.ScreenFrame);
+  if (InsidePlayFrame) InsidePlayFrame();
   CheckEndOfPlay();
 }
 

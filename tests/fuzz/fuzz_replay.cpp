@@ -17,7 +17,7 @@ using namespace pelmora;
 class QuietHost : public GameHost {
  public:
   void PlaySE(int32_t, int32_t) override {}
-  void ProcessMessages() override {}
+  bool ProcessMessages() override { return true; }
   void MovePointer(int32_t, int32_t) override {}
 };
 

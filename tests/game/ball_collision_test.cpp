@@ -46,6 +46,11 @@ struct CollisionCase {
 // clang-format off
 const std::vector<CollisionCase>& Cases() {
   static const std::vector<CollisionCase> cases = {
+      {"top face crossed where the path meets it at exactly half a hundredth: to even",
+       {".....", ".....", "..4..", ".....", "....."},
+       {10200, 9221, 302, 28},
+       {9974, 9190, 302, -28},  // 10400 + (-302 / -28) x (9400 - 9421) = 10400 - 226.5
+       {{5, 10, 1}}, {{seReflect, 96}}, 3},
       {"bottom face with nothing below it",
        {".....", ".....", "..4..", ".....", "....."},
        {10200, 10300, 0, -300},

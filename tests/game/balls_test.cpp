@@ -24,6 +24,12 @@ TEST(BarBounceTest, FrictionMixesTheBarSpeedIntoTheBallRoundingHalvesToEven) {
            {50, 100, 0, 50},
            {5, 1000, 0, 950},
            {95, -300, 500, 460},
+           // Exact halves that a double misses by an ulp: 31.5, 60.5, -31.5, 10.5.
+           {35, 0, -90, -32},
+           {55, 0, -110, -60},
+           {70, 0, -45, -32},
+           {35, 90, 0, 58},
+           {14, 75, 0, 65},
        }) {
     SCOPED_TRACE(::testing::Message() << k.friction << " " << k.barSpeed << " " << k.vx);
     PlayRig rig;
@@ -34,6 +40,39 @@ TEST(BarBounceTest, FrictionMixesTheBarSpeedIntoTheBallRoundingHalvesToEven) {
     EXPECT_EQ(Fields(rig.MainBall()), Fields(Ball{11200, 21600, k.bouncedVX, -151}));
     EXPECT_EQ(rig.host.sounds, (std::vector<PlayedSound>{{seReflect, 112}}));
   }
+}
+
+// Friction hundredths of d, to the nearest with halves to even, found the long way: the k
+// whose 100k lies within 50 of Friction x d, the even one on a tie.
+int32_t ExactShare(int32_t friction, int64_t d) {
+  const int64_t product = friction * d;
+  int64_t k = product / 100 - 2;
+  while (100 * k + 50 < product) ++k;
+  if (100 * k + 50 == product && k % 2 != 0) ++k;
+  return static_cast<int32_t>(k);
+}
+
+TEST(BarBounceTest, EveryFrictionTheSettingsTakeRoundsExactlyOverEverySpeedPlayGives) {
+  // The share depends only on Friction and d = BarSpeed - VX, and its fraction repeats every
+  // 100 of d: the whole range near 0 and the far ends of what play gives (a bar flicked across
+  // the 320-pixel screen at slide rate 300 against a guided ball going the other way).
+  std::vector<int64_t> ds;
+  for (int64_t d = -1000; d <= 1000; ++d) ds.push_back(d);
+  for (int64_t d = 63800; d <= 64000; ++d) {
+    ds.push_back(d);
+    ds.push_back(-d);
+  }
+  int32_t wrong = 0;
+  for (int32_t friction = 5; friction <= 95; ++friction) {
+    for (const int64_t d : ds) {
+      const int32_t barSpeed = static_cast<int32_t>(d / 2);
+      const int32_t vx = static_cast<int32_t>(barSpeed - d);
+      const int32_t expected = barSpeed - ExactShare(friction, d);
+      if (BarReboundVX(friction, barSpeed, vx) != expected && ++wrong < 10)
+        ADD_FAILURE() << "Friction " << friction << ", bar " << barSpeed << ", VX " << vx;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(BarBounceTest, TheBallMustBeFallingOntoTheBarsSpan) {

@@ -30,12 +30,16 @@ inline std::ostream& operator<<(std::ostream& os, const PlayedSound& s) {
 class RecordingHost : public GameHost {
  public:
   void PlaySE(int32_t index, int32_t x) override { sounds.push_back({index, x}); }
-  void ProcessMessages() override { ++messagePumps; }
+  bool ProcessMessages() override {
+    ++messagePumps;
+    return endAtPump < 0 || messagePumps < endAtPump;
+  }
   void MovePointer(int32_t x, int32_t y) override { pointerMoves.push_back({x, y}); }
 
   std::vector<PlayedSound> sounds;
   std::vector<PixelPoint> pointerMoves;
   int32_t messagePumps = 0;
+  int32_t endAtPump = -1;  // from this pump on the program is ending; -1 never
 };
 
 // A ball as one comparable, printable value.

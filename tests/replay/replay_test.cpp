@@ -225,6 +225,39 @@ TEST_F(ReplayTest, ARecordedStagePlaysBackFrameForFrameAndEndsTheSame) {
   }
 }
 
+TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordingKeepsTheRest) {
+  FlowForm& form = StartNormalGame();
+  Serve(form);
+  for (int32_t i = 0; i < 30; ++i) {
+    PushFollow(form);
+    Frame();
+  }
+  ASSERT_EQ(form.Replays.Mode, ReplayMode::Recording);
+  const uint32_t whole = form.Replays.Frame;
+  // A frame that lets messages through until told the program is ending; the close is waiting
+  // for its first pump.
+  int64_t pumps = 0;
+  form.InsidePlayFrame = [&form, &pumps] {
+    while (pumps < 10'000'000 && form.ProcessMessages()) ++pumps;
+  };
+  system_->PushClose();
+  Frame();
+  EXPECT_EQ(pumps, 0);
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_EQ(form.Replays.Mode, ReplayMode::CutShort);
+  app_.reset();  // shutdown keeps the recording
+
+  const std::vector<std::string> kept = ListedReplays();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::vector<uint8_t> bytes = ReadBytes(dir_ / "replay" / kept[0]);
+  const Replay replay = DecodeReplay(bytes.data(), bytes.size());
+  EXPECT_EQ(replay.FrameCount, whole);
+  const Playback back = PlayBack(bytes);
+  ASSERT_TRUE(back.ended);
+  EXPECT_TRUE(back.report.Matches);
+  EXPECT_EQ(back.frames.size(), whole);
+}
+
 TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
   Recording rec = PlayStage(false, 200);
   Replay replay = DecodeReplay(rec.bytes.data(), rec.bytes.size());

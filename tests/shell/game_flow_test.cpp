@@ -25,6 +25,20 @@ TEST_F(GameFlowTest, AStageWithoutBlocksIsClearedInItsFirstPlayFrame) {
   EXPECT_EQ(form.Frame.ScreenState, ScreenStageClear);
 }
 
+TEST_F(GameFlowTest, TheLaunchMixesTheBarsMoveInRoundingAnExactHalfToEven) {
+  // Slide rate 45, a 3-pixel move in the frame of the click: the bar's speed is 45, and the
+  // ball keeps 45 - 70 % of 45 = 45 - 31.5, which is 13.
+  TForm1& form = StartNormalGame("[Control]\nSlider=45\nFriction=70\n");
+  RunUntil(form, ScreenServe);
+  MoveMouse(110, 200);
+  Frame();
+  Click(113, 200);
+  ASSERT_EQ(form.Frame.ScreenState, ScreenPlay);
+  EXPECT_EQ(form.Play.Bar.BarSpeed, 45);
+  EXPECT_EQ(form.Play.Balls.Balls[0].VX, 13);
+  EXPECT_EQ(form.Play.Balls.Balls[0].VY, -150);
+}
+
 TEST_F(GameFlowTest, TheStageStartFadesInForSixtyThreeFramesWithTheStageNumber) {
   FlowForm& form = StartNormalGame();
   const int32_t barX = form.Play.Bar.BarX;
