@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/app/write_gate.h"
+
 namespace pelmora::display {
 
 namespace {
@@ -53,6 +55,12 @@ void DebugLog::Write(const std::string& text) {
   // A player who starts the game from a terminal sees every line as it happens, whether or
   // not the file can be written.
   const std::string shown = FormatLine(lineCount_ + 1, text);
+  if (!platform::WritesOpen()) {
+    // Watching a replay writes no file: the line is only shown.
+    ++lineCount_;
+    std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
+    return;
+  }
   // The first line of a run starts a fresh file; later ones append.
   std::unique_ptr<std::FILE, FileCloser> file(
       std::fopen(path.c_str(), lineCount_ == 0 ? "wb" : "ab"));

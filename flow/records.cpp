@@ -10,6 +10,7 @@
 
 #include "archive/little_endian.h"
 #include "platform/app/atomic_file.h"
+#include "platform/app/write_gate.h"
 
 namespace pelmora {
 namespace {
@@ -266,6 +267,7 @@ void SaveRecords(const std::string& appDir, const std::string& fileName, Records
   image.CheckValue = ComputeCheckValue(image);
   const std::string path = RecordsPath(appDir, fileName);
   const std::string folder = appDir + "record";
+  if (!platform::WritesOpen()) Refuse(path, "a replay is being watched");
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     if (std::filesystem::exists(folder, error)) Refuse(path, "\"" + folder + "\" is not a folder");

@@ -95,22 +95,22 @@ void TForm1::FormCreate(platform::Form&) {
 }
 
 void TForm1::Pump() {
-  ReplayBeforePump();
+  Replays.BeforePump(*this);
   App().ProcessMessages();
-  ReplayAfterPump(false);
+  Replays.AfterPump(*this, false);
 }
 
 // The rules' own pumps are the moments of a frame a replay counts.
 bool TForm1::ProcessMessages() {
-  ReplayBeforePump();
+  Replays.BeforePump(*this);
   App().ProcessMessages();
-  ReplayAfterPump(true);
+  Replays.AfterPump(*this, true);
   return !App().Terminated();
 }
 
 void TForm1::MovePointer(int32_t x, int32_t y) {
   // A replay being watched leaves the player's pointer where it is.
-  if (Replays.Mode == ReplayMode::Playing) return;
+  if (Replays.Playing()) return;
   App().MovePointer(platform::Point{x, y});
 }
 
@@ -177,9 +177,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Pump();
 
   ReadSettings(iniPath, Settings);
-  Startup.BackColorPixel = vexa.MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
-                                          static_cast<uint8_t>(Settings.Green & 255),
-                                          static_cast<uint8_t>(Settings.Blue & 255));
+  ApplyDerivedSettings();
   if (Startup.VgaActive && !Settings.Stretch) {
     Startup.ScreenOffsetX = 160;
     Startup.ScreenOffsetY = 120;
@@ -222,18 +220,32 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Frame.ScreenState = ScreenTitle;
   Frame.PauseReturnScreen = ScreenTitle;
+  Replays.Folder = Startup.AppDir + kReplayFolder;
+  Replays.OnPlaybackEnd = [this](const ReplayReport& report) {
+    if (OnReplayEnd) OnReplayEnd(report);
+    App().Terminate();
+  };
   App().OnIdle = [this](platform::Application& app, bool& done) { FrameTick(app, done); };
   Startup.Completed = true;
+}
+
+void TForm1::ApplyDerivedSettings() {
+  Startup.BackColorPixel = vexa1_->MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
+                                             static_cast<uint8_t>(Settings.Green & 255),
+                                             static_cast<uint8_t>(Settings.Blue & 255));
+}
+
+InputState& TForm1::LiveInput() {
+  return Replays.Playing() ? ignoredInput_ : Input;
 }
 
 void TForm1::FormDestroy(platform::Form&) {
   // Only a start-up that ran to its end has read every setting; saving after a failed or
   // broken-off one would write defaults over the player's file.
   // A replay stopped before its end was a play of the stage all the same.
-  if (Replays.Mode == ReplayMode::Recording || Replays.Mode == ReplayMode::CutShort)
-    FinishRecording();
+  Replays.Shutdown(*this);
   // A replay being watched changes settings only as its player did; the player's own stay.
-  if (Startup.Completed && !Replays.PlayedBack) {
+  if (Startup.Completed && !Replays.Watching()) {
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
@@ -257,10 +269,10 @@ void TForm1::Vexa1Destroy() {
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {
   done = false;
-  if (!ReplayFrameStart()) return;
+  if (!Replays.FrameStart(*this)) return;
   WorkScreen_->Fill(kWorkRect, Startup.BackColorPixel);
   RunScreen();
-  ReplayFrameEnd();
+  Replays.FrameEnd(*this);
 
   if (Settings.FrameLimit) {
     // Wait out the frame, handling messages meanwhile; differences are taken modulo 2^32,
@@ -274,8 +286,9 @@ void TForm1::FrameTick(platform::Application& app, bool& done) {
     Frame.LastFrameTick = app.TickCount();
   }
 
+  // Played back, the frame rate is the recording's, laid down with its input.
   if (app.TickCount() - Frame.FpsTimerStart > 1000) {
-    Frame.CurrentFps = Frame.FramesThisSecond;
+    if (!Replays.Playing()) Frame.CurrentFps = Frame.FramesThisSecond;
     Frame.FramesThisSecond = 0;
     Frame.FpsTimerStart = app.TickCount();
   }

@@ -22,7 +22,7 @@
 #include "platform/video/video_service.h"
 #include "shell/game_settings.h"
 #include "shell/random_source.h"
-#include "shell/replay_session.h"
+#include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
 
@@ -81,7 +81,7 @@ struct NameEntryState {
 // not exist; when all up to 9999 do, snap9999.bmp once more.
 std::string NextScreenshotPath(const std::string& appDir);
 
-class TForm1 : public platform::Form, public GameHost {
+class TForm1 : public platform::Form, public GameHost, public ReplayHost {
  public:
   TForm1(platform::Application& app, video::VideoSystem& videoSystem,
          audio::AudioSystem& audioSystem);
@@ -148,11 +148,20 @@ class TForm1 : public platform::Form, public GameHost {
   void ShowHelp(std::string_view text, int32_t col, int32_t row);
   void DrawMenuBackdrop();
   void DrawPointer();
-  // Plays the replay in `path` instead of the title, then ends the program. False, with one
-  // line on stderr, when the file cannot be played. Call once start-up has run.
-  bool StartReplay(const std::string& path);
+  // Plays the replay in `path` instead of the title, then ends the program. Empty when it
+  // plays; otherwise why it is refused (the form is then as it was). Call once start-up has
+  // run.
+  std::string StartReplay(const std::string& path);
   // Told how a replay played back ended, just before the program ends.
   std::function<void(const ReplayReport&)> OnReplayEnd;
+
+  // What the replay director reads of the game and lays down in it.
+  uint8_t CurrentScreen() const override;
+  ReplayInput InputNow() const override;
+  void LayDownInput(const ReplayInput& input, const std::vector<uint8_t>& techKeys) override;
+  ReplayOutcome OutcomeNow() const override;
+  ReplayStart StageStartNow() const override;
+  bool ProgramEnding() const override;
   // Tests make a frame of play long with it: it runs inside the play frame, after the rules.
   std::function<void()> InsidePlayFrame;
 
@@ -182,7 +191,7 @@ class TForm1 : public platform::Form, public GameHost {
   MenuState Menu;
   StageEndState StageEnd;
   NameEntryState NameEntry;
-  ReplaySession Replays;
+  ReplayDirector Replays;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
 
  private:
@@ -208,18 +217,11 @@ class TForm1 : public platform::Form, public GameHost {
   void TakeScreenshot();
   // A tech key: the tech selected and shown, with the choice sound.
   void SelectTechByKey(int32_t tech);
-  // Replays: the frame's edges and the moments it lets messages through (counted or not).
-  // False when the frame is not to run (a replay has just ended).
-  bool ReplayFrameStart();
-  void ReplayFrameEnd();
-  void ReplayBeforePump();
-  void ReplayAfterPump(bool counted);
-  // The frame's current moment: its input change kept (recording) or laid down (playing).
-  void ReplayMoment();
-  void BeginRecording();
-  void FinishRecording();
-  void WriteRecording();
-  void EndReplay(bool completed);
+  // The values worked out from the settings (the back colour's pixel).
+  void ApplyDerivedSettings();
+  // The input the window's handlers record: the form's own, or, while a replay plays (its
+  // input is the recording's), a scratch copy nobody reads.
+  InputState& LiveInput();
   // The theme and stage select: a theme's stage set read into `into` (false, with a log line,
   // when its file cannot be read), a theme chosen, and the stage select's theme switch.
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
@@ -238,6 +240,7 @@ class TForm1 : public platform::Form, public GameHost {
   std::unique_ptr<sound::TMurio> murio1_;
   std::unique_ptr<platform::TMediaPlayer> mediaPlayer1_;
   std::unique_ptr<text::TextRenderer> nullText_;
+  InputState ignoredInput_;
   text::TextRenderer* textRenderer_ = nullptr;
 };
 

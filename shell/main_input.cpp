@@ -6,6 +6,7 @@
 
 #include "display/vexa.h"
 #include "display/vexa_gen_surface.h"
+#include "platform/app/write_gate.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -36,22 +37,22 @@ std::string NextScreenshotPath(const std::string& appDir) {
 
 void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
   // Watching a replay, the recording plays; Escape stops it and P still takes a picture.
-  if (Replays.Mode == ReplayMode::Playing) {
-    if (key == kKeyEscape) EndReplay(false);
+  if (Replays.Playing()) {
+    if (key == kKeyEscape) Replays.Stop(*this);
     if (key == kKeyP) TakeScreenshot();
     return;
   }
   if (key == kKeyEscape) {
-    Input.EscapeRequested = true;
+    LiveInput().EscapeRequested = true;
     return;
   }
   for (int32_t tech = 0; tech < kTechCount; ++tech) {
     if (key != kTechKeys[tech]) continue;
-    if (Replays.Mode == ReplayMode::Recording) Replays.Keys.push_back(static_cast<uint8_t>(tech));
+    Replays.TechKey(static_cast<uint8_t>(tech));
     SelectTechByKey(tech);
     return;
   }
-  if (key == kKeyD) Input.DebugOverlay = !Input.DebugOverlay;
+  if (key == kKeyD) LiveInput().DebugOverlay = !LiveInput().DebugOverlay;
   if (key == kKeyP) TakeScreenshot();
 }
 
@@ -63,28 +64,30 @@ void TForm1::SelectTechByKey(int32_t tech) {
 
 void TForm1::TakeScreenshot() {
   if (!vexa1_ || !vexa1_->PrimarySurface()) return;
+  // The watcher's own act: it passes the gate a replay closes.
+  platform::WatcherWrite asked;
   vexa1_->PrimarySurface()->SaveBMP(NextScreenshotPath(Startup.AppDir));
 }
 
+// The live input: while a replay plays, the window's input goes nowhere (LiveInput).
 void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platform::ShiftState,
                            int32_t, int32_t) {
-  if (Replays.Mode == ReplayMode::Playing) return;
-  if (button == platform::MouseButton::Left) Input.LeftButtonDown = true;
-  if (button == platform::MouseButton::Right) Input.RightButtonDown = true;
+  InputState& input = LiveInput();
+  if (button == platform::MouseButton::Left) input.LeftButtonDown = true;
+  if (button == platform::MouseButton::Right) input.RightButtonDown = true;
 }
 
 void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
-  if (Replays.Mode == ReplayMode::Playing) return;
-  Input.MousePos = PixelPoint{x, y};
+  LiveInput().MousePos = PixelPoint{x, y};
 }
 
 void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,
                          int32_t, int32_t) {
-  if (Replays.Mode == ReplayMode::Playing) return;
-  if (button == platform::MouseButton::Left) Input.LeftButtonDown = false;
-  if (button == platform::MouseButton::Right) Input.RightButtonDown = false;
+  InputState& input = LiveInput();
+  if (button == platform::MouseButton::Left) input.LeftButtonDown = false;
+  if (button == platform::MouseButton::Right) input.RightButtonDown = false;
   // Any button, the middle one too: the next menu click fires at once.
-  Input.ClickHoldFrames = 0;
+  input.ClickHoldFrames = 0;
 }
 
 }  // namespace pelmora

@@ -1,13 +1,21 @@
 #include "shell/replay_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+
+#include "platform/app/unique_fd.h"
 
 #include "archive/little_endian.h"
 #include "flow/stage_set_format.h"
+#include "game/balls.h"
+#include "game/block_grid.h"
 #include "game/play_state_fields.h"
+#include "game/tech_use.h"
 
 namespace pelmora {
 
@@ -16,8 +24,6 @@ namespace {
 constexpr char kMagic[8] = {'P', 'L', 'M', 'R', 'E', 'P', 'L', 'Y'};
 constexpr int32_t L = kFieldValueLimit;
 constexpr int32_t C = kCounterLimit;
-// Far more than any stage takes (a day of play at 62 frames a second); a larger count is damage.
-constexpr uint32_t kMaxFrames = 62u * 60u * 60u * 24u;
 constexpr size_t kMaxTechKeys = 255;
 constexpr size_t kMaxName = 255;
 
@@ -27,6 +33,7 @@ enum : uint8_t {
   kHasFlags = 4,
   kHasClickHold = 8,
   kHasKeys = 16,
+  kHasFps = 32,
 };
 
 constexpr uint32_t kFnvStart = 2166136261u;
@@ -39,15 +46,14 @@ uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = kFnvStart) {
   return hash;
 }
 
-// The settings, every one but the player's name, with the ranges a replay accepts: those the
-// settings reader bounds keep its bounds; the others only have to stay small enough for the
-// sums the rules make of them.
+// The settings, every one but the player's name, each within the range the option screen
+// gives it (the frame time within the settings reader's, since it only paces the frames).
 template <class Settings, class F>
 void VisitSettings(Settings& s, F&& f) {
   f(s.CreateVideoMemory);
   f(s.VGA);
-  f(s.VisualEffect, -L, L);
-  f(s.BackWall, -L, L);
+  f(s.VisualEffect, 0, 2);
+  f(s.BackWall, 0, 19);
   f(s.Shadow);
   f(s.VSync);
   f(s.Stretch);
@@ -61,13 +67,13 @@ void VisitSettings(Settings& s, F&& f) {
   f(s.Volume, 1, 5);
   f(s.Pan, 0, 5);
   f(s.Priority);
-  f(s.BGM, -L, L);
+  f(s.BGM, 0, 18);
   f(s.FrameLimit);
   f(s.FrameRoop, 1, L);
   f(s.ShowFPS);
-  f(s.Red, -C, C);
-  f(s.Green, -C, C);
-  f(s.Blue, -C, C);
+  f(s.Red, 0, 255);
+  f(s.Green, 0, 255);
+  f(s.Blue, 0, 255);
   f(s.ChipHelp);
 }
 
@@ -79,37 +85,86 @@ void VisitInput(Input& in, F&& f) {
   f(in.RightButtonDown);
   f(in.EscapeRequested);
   f(in.DebugOverlay);
-  f(in.ClickHoldFrames, -C, C);
+  f(in.ClickHoldFrames, 0, C);
+  f(in.CurrentFps, 0, 1000);
+}
+
+// What carries over from one stage to the next, each within what play can reach: score and
+// time, spare techs, gauges and running techs, the pieces of broken blocks (their ages start
+// again at the stage's start), the bar's width and the pointer it last saw, the seed of play's
+// random numbers. Everything else a stage's start screen begins from is made by laying out the
+// stage and the serve reset.
+template <class State, class F>
+void VisitCarriedPlayFields(State& s, F&& f) {
+  f(s.Field.BlocksBroken, 0, C);
+  f(s.Balls.BallPower, 1, 5);
+  f(s.Bar.BarHalfWidth, 2, 6);
+  f(s.Bar.LastMouseX, -L, L);
+  for (auto& stock : s.Tech.TechStock) f(stock, 0, 98);
+  for (auto& gauge : s.Tech.TechGauge) f(gauge, 0, 19);
+  f(s.Tech.SelectedTech, 0, kTechCount - 1);
+  f(s.Tech.SelectedTechTimer, 0, 180);  // a tech key between frames starts it again
+  f(s.Tech.GotTechIndex, 0, kTechCount - 1);
+  f(s.Tech.GaugeRate, 1, 2);
+  f(s.Tech.RedBallTimer, 0, kTechRunFrames);
+  f(s.Tech.WideBarTimer, 0, kTechRunFrames);
+  f(s.Tech.GuideTimer, 0, kTechRunFrames);
+  f(s.Tech.ShotTimer, 0, kTechRunFrames);
+  f(s.Tech.DoubleGaugeTimer, 0, kTechRunFrames);
+  f(s.Tech.ShotInterval, 10, kNormalShotInterval);
+  f(s.Score.Score, 0, C);
+  f(s.Score.LastGaugeIndex, -1, 100);
+  f(s.Score.ElapsedMs, 0, C);
+  f(s.Score.FrameMs, 16, 17);
+  f(s.Score.TimeStepPhase, 0, 2);
+  for (auto& piece : s.Score.Pieces) {
+    f(piece.Points, 0, C);
+    f(piece.CellX, BlockGrid::kFirstColumn, BlockGrid::kLastColumn);
+    f(piece.CellY, BlockGrid::kFirstRow, BlockGrid::kLastRow);
+    f(piece.EffectX, -L, L);
+    f(piece.EffectY, -L, L);
+    f(piece.VX, -L, L);
+    f(piece.VY, -L, L);
+    f(piece.Kind, 0, kBlockScoreEntries - 1);
+  }
+  f(s.Score.NextPiece, 0, kPieceSlots - 1);
+  f(s.Random.Seed);
 }
 
 template <class Start, class F>
 void VisitStart(Start& s, F&& f) {
-  VisitPlayStateFields(s.Play, f);
-  f(s.Flow.GameMode, 0, 3);
-  f(s.Flow.Lives, 0, C);
+  VisitCarriedPlayFields(s.Play, f);
+  f(s.Flow.GameMode, Normal, StageSelect);
+  f(s.Flow.Lives, 0, 3);
   f(s.Flow.CurrentStage, 0, kStageLayouts - 1);
-  f(s.Flow.GameBest.Score, -C, C);
-  f(s.Flow.GameBest.StagesCleared, 0, 255);
-  f(s.Flow.GameBest.BlocksBroken, -C, C);
-  f(s.Flow.GameBest.TimeMs, -C, C);
-  f(s.ScreenState, 0, 255);
-  f(s.PauseReturnScreen, 0, 255);
-  f(s.ScreenFrame, 0, 1000);
+  f(s.Flow.GameBest.Score, 0, C);
+  f(s.Flow.GameBest.StagesCleared, 0, kStageLayouts);
+  f(s.Flow.GameBest.BlocksBroken, 0, C);
+  f(s.Flow.GameBest.TimeMs, 0, C);
+  f(s.ScreenFrame, 0, 255);
   f(s.PulseCounter, 0, 31);
-  f(s.BackdropScroll, 0, 79);
+  // The menu backdrop's phase stands at 80 between the frames that draw it.
+  f(s.BackdropScroll, 0, 80);
   f(s.OptionPage, 0, 3);
   f(s.NewScoreRecord);
   f(s.NewTimeRecord);
   VisitInput(s.Input, f);
   f(s.RandSeed);
-  f(s.NormalBestScore, -C, C);
+  f(s.NormalBestScore, 0, C);
   for (auto* r : {&s.ScoreRecord, &s.TimeRecord}) {
-    f(r->Score, -C, C);
-    f(r->MaxHit, -C, C);
-    f(r->TimeMs, -C, C);
+    f(r->Score, 0, C);
+    f(r->MaxHit, 0, C);
+    f(r->TimeMs, 0, C);
   }
-  f(s.LastStage, 0, kStageLayouts - 1);
   VisitSettings(s.Settings, f);
+}
+
+// A name from a file that the game makes a path of: a plain name in its folder.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char ch : name)
+    if (ch == '/' || ch == '\0') return false;
+  return true;
 }
 
 // --- writing ---
@@ -286,8 +341,9 @@ int32_t Bounded(int32_t v, int32_t lo, int32_t hi, const char* what) {
 
 }  // namespace
 
-ReplayInput CaptureInput(const InputState& input) {
+ReplayInput CaptureInput(const InputState& input, int32_t currentFps) {
   ReplayInput r;
+  r.CurrentFps = currentFps;
   r.MousePos = input.MousePos;
   r.LeftButtonDown = input.LeftButtonDown;
   r.RightButtonDown = input.RightButtonDown;
@@ -297,7 +353,8 @@ ReplayInput CaptureInput(const InputState& input) {
   return r;
 }
 
-void ApplyInput(const ReplayInput& from, InputState& input) {
+void ApplyInput(const ReplayInput& from, InputState& input, int32_t& currentFps) {
+  currentFps = from.CurrentFps;
   input.MousePos = from.MousePos;
   input.LeftButtonDown = from.LeftButtonDown;
   input.RightButtonDown = from.RightButtonDown;
@@ -316,6 +373,22 @@ uint32_t DigestPlayState(const PlayState& play) {
     hash = Fnv1a(b, 4, hash);
   }
   return hash;
+}
+
+uint32_t StageSetDigest(const uint8_t* bytes, size_t size) {
+  return Fnv1a(bytes, size);
+}
+
+PlayState StageStartPlay(const PlayState& carried, const uint8_t* layout192, int32_t stage) {
+  WordCollector words;
+  VisitCarriedPlayFields(carried, words);
+  PlayState play;
+  WordFiller filler(words.words);
+  VisitCarriedPlayFields(play, filler);
+  LayoutStage(play, layout192, stage);
+  ResetPlay(play);
+  play.Tech.SelectedTechTimer = carried.Tech.SelectedTechTimer;
+  return play;
 }
 
 ReplayOutcome OutcomeOf(const PlayState& play, const GameFlow& flow, uint8_t screenState) {
@@ -341,6 +414,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
   w.U16(kReplayVersion);
   w.U16(0);
   w.Name(replay.Start.Theme);
+  w.U32(replay.Start.ThemeDigest);
   w.Name(replay.Start.WallPicture);
   WordCollector start;
   VisitStart(replay.Start, start);
@@ -359,7 +433,8 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
                              (e.Input.MousePos.y != last.MousePos.y ? kHasY : 0) |
                              (Flags(e.Input) != Flags(last) ? kHasFlags : 0) |
                              (e.Input.ClickHoldFrames != last.ClickHoldFrames ? kHasClickHold : 0) |
-                             (keys ? kHasKeys : 0));
+                             (keys ? kHasKeys : 0) |
+                             (e.Input.CurrentFps != last.CurrentFps ? kHasFps : 0));
     w.U8(mask);
     if (mask & kHasX) w.Signed(e.Input.MousePos.x - last.MousePos.x);
     if (mask & kHasY) w.Signed(e.Input.MousePos.y - last.MousePos.y);
@@ -369,6 +444,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
       w.U8(static_cast<uint8_t>(keys));
       w.Bytes(e.TechKeys.data(), keys);
     }
+    if (mask & kHasFps) w.Var(static_cast<uint32_t>(e.Input.CurrentFps));
     last = e.Input;
     lastFrame = e.Frame;
   }
@@ -398,13 +474,19 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
 
   Replay replay;
   replay.Start.Theme = r.Name();
+  if (!IsPlainFileName(replay.Start.Theme))
+    throw EReplayError("its theme name is not a plain file name");
+  replay.Start.ThemeDigest = r.U32();
   replay.Start.WallPicture = r.Name();
+  if (!replay.Start.WallPicture.empty() && !IsPlainFileName(replay.Start.WallPicture))
+    throw EReplayError("its back-wall picture is not a plain file name");
   const std::vector<int32_t> words = ReadWords(r, StartWordCount());
   WordFiller filler(words);
   VisitStart(replay.Start, filler);
 
   replay.FrameCount = r.U32();
-  if (replay.FrameCount > kMaxFrames) throw EReplayError("it claims more frames than a day");
+  if (replay.FrameCount > kMaxReplayFrames)
+    throw EReplayError("it claims more than four hours of frames");
   const uint32_t events = r.U32();
   // Every event takes at least three bytes, so a count the file cannot hold is damage found
   // before anything is reserved for it.
@@ -440,14 +522,17 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
       e.Input.EscapeRequested = flags & 4;
       e.Input.DebugOverlay = flags & 8;
     }
-    if (mask & kHasClickHold) e.Input.ClickHoldFrames = r.Signed();
+    if (mask & kHasClickHold) e.Input.ClickHoldFrames = Bounded(r.Signed(), 0, C, "menu-click counter");
     if (mask & kHasKeys) {
       e.TechKeys.resize(r.U8());
       r.Bytes(e.TechKeys.data(), e.TechKeys.size());
       for (uint8_t key : e.TechKeys)
         if (key >= kTechCount) throw EReplayError("an event's tech key is out of range");
     }
-    if (mask > 31) throw EReplayError("an event is damaged");
+    if (mask & kHasFps)
+      e.Input.CurrentFps = Bounded(static_cast<int32_t>(std::min<uint32_t>(r.Var(), 1001)), 0,
+                                   1000, "frame rate");
+    if (mask > 63) throw EReplayError("an event is damaged");
     last = e.Input;
     replay.Events.push_back(std::move(e));
   }
@@ -462,22 +547,26 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
 }
 
 Replay ReadReplayFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw EReplayError("replay " + path + " cannot be opened");
-  // A stage's replay is a few kilobytes; anything this large is not one.
-  constexpr std::streamoff kMaxReplayBytes = 64 << 20;
-  const std::streamoff length = in.tellg();
-  if (length < 0 || length > kMaxReplayBytes)
-    throw EReplayError("replay " + path + " cannot be played: it is far too large");
-  in.seekg(0);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (in.bad()) throw EReplayError("replay " + path + " cannot be read");
-  try {
-    return DecodeReplay(bytes.data(), bytes.size());
-  } catch (const EReplayError& e) {
-    throw EReplayError("replay " + path + " cannot be played: " + e.what());
+  // Opened without blocking, so a pipe or a device under the name cannot hold the game; only
+  // a regular file of a replay's size is read, and no more of it than fstat said.
+  const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) throw EReplayError(std::string("it cannot be opened: ") + std::strerror(errno));
+  struct stat info;
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    throw EReplayError("it is not a regular file");
+  if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kMaxReplayBytes)
+    throw EReplayError("it is larger than a replay can be (8 MiB)");
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd.Get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReplayError(std::string("it cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
+  bytes.resize(got);
+  return DecodeReplay(bytes.data(), bytes.size());
 }
 
 }  // namespace pelmora

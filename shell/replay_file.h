@@ -18,7 +18,11 @@
 
 namespace pelmora {
 
-constexpr uint16_t kReplayVersion = 1;
+constexpr uint16_t kReplayVersion = 2;
+// The longest play a replay keeps, four hours at the game's 62 frames a second, and the
+// largest file it may be; the recorder and the reader hold to the same limits.
+constexpr uint32_t kMaxReplayFrames = 62u * 60u * 60u * 4u;
+constexpr size_t kMaxReplayBytes = 8u << 20;
 // What a replay file is called: <theme>-stage<NN>-<date>-<time>.rpl in the replay folder.
 inline constexpr const char* kReplayFolder = "replay/";
 inline constexpr const char* kReplayExtension = ".rpl";
@@ -39,18 +43,21 @@ struct ReplayInput {
   bool EscapeRequested = false;
   bool DebugOverlay = false;
   int32_t ClickHoldFrames = 0;
+  // The frame rate measured over the last second: the menus' click repeat reads it, so a
+  // replay keeps it as it changed and plays back the same at any speed.
+  int32_t CurrentFps = 0;
 
   bool operator==(const ReplayInput& o) const {
     return MousePos.x == o.MousePos.x && MousePos.y == o.MousePos.y &&
            LeftButtonDown == o.LeftButtonDown && RightButtonDown == o.RightButtonDown &&
            EscapeRequested == o.EscapeRequested && DebugOverlay == o.DebugOverlay &&
-           ClickHoldFrames == o.ClickHoldFrames;
+           ClickHoldFrames == o.ClickHoldFrames && CurrentFps == o.CurrentFps;
   }
   bool operator!=(const ReplayInput& o) const { return !(*this == o); }
 };
 
-ReplayInput CaptureInput(const InputState& input);
-void ApplyInput(const ReplayInput& from, InputState& input);
+ReplayInput CaptureInput(const InputState& input, int32_t currentFps);
+void ApplyInput(const ReplayInput& from, InputState& input, int32_t& currentFps);
 
 // What the window's messages changed at one moment of a frame.
 struct ReplayEvent {
@@ -69,14 +76,17 @@ struct ReplayStageRecord {
   int32_t TimeMs = 0;
 };
 
-// Everything the frames of a stage read that is not given by the input.
+// What a stage's start screen begins from besides its layout: the state that carries over from
+// the stages before and the settings. A replay starts there and nowhere else; the blocks come
+// from the stage of the watcher's own copy of the theme and the rules' tables from the game.
 struct ReplayStart {
-  std::string Theme;        // the theme's file name without ".pth", for the player
-  std::string WallPicture;  // the back-wall picture shown (a name in wall/), empty for none
+  std::string Theme;         // the theme's file name in stage/ without ".pth"
+  uint32_t ThemeDigest = 0;  // of its stage set (StageSetDigest), to know it is the same
+  std::string WallPicture;   // the back-wall picture shown (a name in wall/), empty for none
+  // Only the fields that carry over between stages are kept (see CarriedPlayFields); the
+  // rest is what laying out the stage and the serve reset make of them.
   PlayState Play;
-  GameFlow Flow;
-  uint8_t ScreenState = 0;
-  uint8_t PauseReturnScreen = 0;
+  GameFlow Flow;  // a normal or stage-select game
   int32_t ScreenFrame = 0;
   int32_t PulseCounter = 0;
   int32_t BackdropScroll = 0;
@@ -88,7 +98,6 @@ struct ReplayStart {
   int32_t NormalBestScore = 0;
   ReplayStageRecord ScoreRecord;  // the stage's best score and best time as they stood
   ReplayStageRecord TimeRecord;
-  int32_t LastStage = 0;  // the theme's last stage, 0..15
   GameSettings Settings;  // every setting but the player's name
 };
 
@@ -120,6 +129,12 @@ struct Replay {
 
 // A digest of every field of the state of play (FNV-1a over its fields).
 uint32_t DigestPlayState(const PlayState& play);
+// A digest of a theme's stage set bytes (FNV-1a).
+uint32_t StageSetDigest(const uint8_t* bytes, size_t size);
+// The state of play a stage starts from: `carried` for what carries over between stages,
+// the stage laid out from its 192 layout bytes, then the serve reset. Recording checks that
+// this gives the live state, so a replay's start is always one the game reached.
+PlayState StageStartPlay(const PlayState& carried, const uint8_t* layout192, int32_t stage);
 ReplayOutcome OutcomeOf(const PlayState& play, const GameFlow& flow, uint8_t screenState);
 
 // The check value closing a replay file: FNV-1a of every byte before it.
@@ -129,7 +144,8 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay);
 // Throws EReplayError when the bytes are not a whole replay of this version, or when a value of
 // its start state lies outside what play can reach.
 Replay DecodeReplay(const uint8_t* data, size_t size);
-// The file read whole and decoded; EReplayError names the file.
+// The file read whole and decoded: only a regular file (after links), at most
+// kMaxReplayBytes, opened without blocking; EReplayError says what is wrong.
 Replay ReadReplayFile(const std::string& path);
 
 }  // namespace pelmora

@@ -83,11 +83,7 @@ void TForm1::OptionScreen() {
     Startup.ScreenOffsetX = centred ? 160 : 0;
     Startup.ScreenOffsetY = centred ? 120 : 0;
   };
-  const auto backColor = [&] {
-    Startup.BackColorPixel =
-        vexa.MakeColor(0, static_cast<uint8_t>(s.Red & 255), static_cast<uint8_t>(s.Green & 255),
-                       static_cast<uint8_t>(s.Blue & 255));
-  };
+  const auto backColor = [&] { ApplyDerivedSettings(); };
   // An item's hit test: its help line two rows above it, and on a click the choice sound,
   // played before the change so that it follows the sound settings as they were.
   const auto item = [&](int32_t row, std::string_view help) {
@@ -298,7 +294,7 @@ void TForm1::OptionScreen() {
   };
   const auto save = [&] {
     // A replay being watched keeps the player's own settings file as it is.
-    if (Replays.PlayedBack) return Pump();
+    if (Replays.Watching()) return Pump();
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "platform/app/atomic_file.h"
 
+#include "platform/app/write_gate.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +92,7 @@ EFileWriteError::EFileWriteError(const std::string& path, const std::string& rea
 
 void WriteFileAtomically(const std::string& linkOrPath, const void* data, size_t size) {
   // Errors name the file as the caller knows it.
+  RequireWritesOpen(linkOrPath);
   auto fail = [&linkOrPath]() { throw EFileWriteError(linkOrPath, std::strerror(errno)); };
   const std::string path = ResolveLinks(linkOrPath);
 

@@ -38,6 +38,7 @@ class Form {
   MouseMoveEvent OnMouseMove;
 
   Application& App() { return app_; }
+  const Application& App() const { return app_; }
   // The window exists once Create() has run (the application calls it).
   NativeWindow* Window() { return window_.get(); }
   bool Created() const { return window_ != nullptr; }

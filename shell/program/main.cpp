@@ -1,51 +1,144 @@
-// The program entry: the application with its one form, run until it terminates.
+// The program entry: the application with its one form, run until it terminates; or one
+// replay watched in the window; or replays verified without one.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/app/game_folder.h"
+#include "platform/app/headless/headless_window_system.h"
+#include "platform/app/write_gate.h"
+#include "platform/audio/headless/headless_audio_system.h"
 #include "platform/sdl_backends.h"
 #include "platform/text/freetype_text_renderer.h"
+#include "platform/video/headless/headless_video_system.h"
 #include "shell/main.h"
 
 namespace {
 
+using pelmora::ReplayReport;
+
 constexpr const char* kUsage =
-    "usage: pelmora                play\n"
-    "       pelmora --replay FILE  play back a replay (from replay/) and exit\n";
+    "usage: pelmora                    play\n"
+    "       pelmora --replay FILE      watch a replay (from replay/) in the window, then exit\n"
+    "       pelmora --verify FILE...   play replays without a window, as fast as they go\n"
+    "\n"
+    "A replay ends with one line, and the program with its exit code:\n"
+    "  0  as recorded\n"
+    "  1  ended differently\n"
+    "  2  usage error\n"
+    "  3  refused (not a replay this game can play: damaged, too large, another version,\n"
+    "     a theme that is not here or not the same)\n"
+    "  4  stopped before its end (Escape, or the window closed)\n"
+    "Watching or verifying writes nothing but the screenshots you take with P.\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+// Made absolute before the game moves to its folder, so a name given from a terminal still
+// means the file the player meant.
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  const std::string cwd = pelmora::platform::Application::CurrentDirectory();
+  return cwd + (cwd.empty() || cwd.back() == '/' ? "" : "/") + path;
+}
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// One replay in the window. The exit code of its verdict.
+int Watch(const std::string& path) {
+  auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
+  auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
+  auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
+  auto textRenderer = pelmora::text::MakeSystemTextRenderer();
+  pelmora::platform::Application app(std::move(windowSystem));
+  auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
+  form.SetTextRenderer(textRenderer.get());
+  int exitCode = 0;
+  form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
+    Say(pelmora::ReplayVerdict(report));
+    exitCode = pelmora::ReplayExitCode(report);
+  };
+  const std::string refused = form.StartReplay(path);
+  if (!refused.empty()) {
+    Say(pelmora::ReplayRefusal(path, refused));
+    exitCode = pelmora::kReplayRefusedExit;
+    app.Terminate();
+  }
+  app.Run();
+  return exitCode;
+}
+
+// One replay on the headless backends: no window, no sound, no waiting between frames.
+int Verify(const std::string& path) {
+  pelmora::video::headless::HeadlessVideoSystem video;
+  pelmora::audio::headless::HeadlessAudioSystem audio;
+  pelmora::platform::Application app(std::make_unique<pelmora::platform::HeadlessWindowSystem>());
+  auto& form = app.CreateForm<pelmora::TForm1>(video, audio);
+  int exitCode = 0;
+  form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
+    Say(pelmora::ReplayVerdict(report));
+    exitCode = pelmora::ReplayExitCode(report);
+  };
+  const std::string refused = form.StartReplay(path);
+  if (!refused.empty()) {
+    Say(pelmora::ReplayRefusal(path, refused));
+    return pelmora::kReplayRefusedExit;
+  }
+  app.Run();
+  return exitCode;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string replay;
-  const bool replayJoined = argc == 2 && std::strncmp(argv[1], "--replay=", 9) == 0;
-  if ((argc == 3 && std::strcmp(argv[1], "--replay") == 0) || replayJoined) {
-    // Made absolute before the game moves to its folder, so a name given from a terminal
-    // still means the file the player meant.
-    replay = replayJoined ? argv[1] + 9 : argv[2];
-    if (replay.empty()) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    if (replay[0] != '/') {
-      const std::string cwd = pelmora::platform::Application::CurrentDirectory();
-      replay = cwd + (cwd.empty() || cwd.back() == '/' ? "" : "/") + replay;
-    }
-  } else if (argc == 2 &&
-             (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  enum class Run { Play, Watch, Verify } run = Run::Play;
+  std::vector<std::string> files;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
     return 0;
-  } else if (argc != 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
   }
+  if (args.size() == 2 && args[0] == "--replay") {
+    run = Run::Watch;
+    files.push_back(args[1]);
+  } else if (args.size() == 1 && args[0].rfind("--replay=", 0) == 0) {
+    run = Run::Watch;
+    files.push_back(args[0].substr(9));
+  } else if (args.size() >= 2 && args[0] == "--verify") {
+    run = Run::Verify;
+    files.assign(args.begin() + 1, args.end());
+  } else if (!args.empty()) {
+    return Usage();
+  }
+  for (std::string& file : files) {
+    if (file.empty()) return Usage();
+    file = Absolute(file);
+  }
+  // A replay is someone else's file: the whole run writes nothing of the game's own.
+  if (run != Run::Play) pelmora::platform::CloseWrites();
   // Before the form records AppDir: a game started from a folder without its data runs
   // beside its data instead, so settings, records and screenshots land there too.
   pelmora::platform::EnterGameFolder();
   try {
+    if (run == Run::Watch) return Watch(files[0]);
+    if (run == Run::Verify) {
+      bool refused = false, different = false;
+      for (const std::string& file : files) {
+        const int code = Verify(file);
+        refused |= code == pelmora::kReplayRefusedExit;
+        different |= code != 0 && code != pelmora::kReplayRefusedExit;
+      }
+      return refused ? pelmora::kReplayRefusedExit : different ? 1 : 0;
+    }
     auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
     auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
     auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
@@ -53,23 +146,10 @@ int main(int argc, char** argv) {
     pelmora::platform::Application app(std::move(windowSystem));
     auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
     form.SetTextRenderer(textRenderer.get());
-    int exitCode = 0;
-    if (!replay.empty()) {
-      // A replay that ends otherwise than it was recorded fails the run (tests rely on it);
-      // one the player stops is fine.
-      form.OnReplayEnd = [&exitCode](const pelmora::ReplayReport& report) {
-        exitCode = report.Completed && !report.Matches ? 1 : 0;
-      };
-      if (!form.StartReplay(replay)) {
-        exitCode = 1;
-        app.Terminate();
-      }
-    }
     app.Run();
-    return exitCode;
+    return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora: %s\n", e.what());
     return 1;
   }
-  return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "archive/little_endian.h"
 #include "game/play_frame.h"
+#include "game/stage_layout.h"
 #include "shell/replay_file.h"
 
 namespace {
@@ -40,21 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> canonical = EncodeReplay(replay);
   if (EncodeReplay(DecodeReplay(canonical.data(), canonical.size())) != canonical) __builtin_trap();
 
-  PlayState play = replay.Start.Play;
+  // The stage comes from the watcher's theme, which may hold any bytes: here the input's own.
+  std::vector<uint8_t> layout(kStageLayoutBytes);
+  for (size_t i = 0; i < layout.size(); ++i) layout[i] = data[i % size];
+  PlayState play =
+      StageStartPlay(replay.Start.Play, layout.data(), replay.Start.Flow.CurrentStage);
   PlayTuning tuning;
   tuning.Friction = replay.Start.Settings.Friction;
   tuning.Slider = replay.Start.Settings.Slider;
   tuning.BallSpeed = replay.Start.Settings.BallSpeed;
   tuning.DrawNum = replay.Start.Settings.DrawNum;
   InputState input;
-  ApplyInput(replay.Start.Input, input);
+  int32_t fps = 0;
+  ApplyInput(replay.Start.Input, input, fps);
   QuietHost host;
   int32_t screenFrame = 0;
   size_t next = 0;
   const uint32_t frames = replay.FrameCount < 300 ? replay.FrameCount : 300;
   for (uint32_t f = 0; f < frames; ++f) {
     for (; next < replay.Events.size() && replay.Events[next].Frame == f; ++next)
-      ApplyInput(replay.Events[next].Input, input);
+      ApplyInput(replay.Events[next].Input, input, fps);
     PlayFrameRules(play, tuning, input, host, replay.Start.Flow.GameMode, screenFrame);
   }
   return 0;

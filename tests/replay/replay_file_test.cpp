@@ -20,7 +20,6 @@ Replay SmallReplay() {
   r.Start.Play.Random.Seed = 0xDEADBEEF;
   r.Start.Flow.GameMode = 2;
   r.Start.Flow.CurrentStage = 5;
-  r.Start.ScreenState = 4;
   r.Start.Settings.Slider = 300;
   r.Start.RandSeed = 77;
   r.FrameCount = 500;
@@ -37,6 +36,7 @@ Replay SmallReplay() {
   ReplayEvent c;
   c.Frame = 499;
   c.Input.ClickHoldFrames = 12;
+  c.Input.CurrentFps = 61;
   r.Events = {a, b, c};
   r.Outcome.Score = 1234;
   r.Outcome.ElapsedMs = 9999;
@@ -129,7 +129,7 @@ TEST(ReplayFile, RefusesDamagedForeignAndTamperedFilesWithAReason) {
        "cut short"},
       {"a newer version",
        [](auto b) {
-         b[8] = 2;
+         b[8] = 3;
          return Resealed(b);
        },
        "another version"},

@@ -71,7 +71,7 @@ class ReplayTest : public FlowRig {
   // One frame; while the form records, the picture it made is kept.
   void RecordedFrame(TForm1& form, Recording& rec) {
     Frame();
-    if (form.Replays.Mode == ReplayMode::Recording) rec.frames.push_back(ScreenHash(form));
+    if (form.Replays.Mode() == ReplayMode::Recording) rec.frames.push_back(ScreenHash(form));
   }
 
   // A click as FlowRig makes it, its frame recorded.
@@ -125,7 +125,7 @@ class ReplayTest : public FlowRig {
                                                             {220, 'N'}, {300, 'Z'}, {360, 'V'}};
     int32_t played = 0;
     bool paused = false;
-    while (form.Replays.Mode == ReplayMode::Recording && played < limit) {
+    while (form.Replays.Mode() == ReplayMode::Recording && played < limit) {
       const uint8_t screen = form.Frame.ScreenState;
       if (screen == ScreenPlay) {
         ++played;
@@ -157,7 +157,7 @@ class ReplayTest : public FlowRig {
       }
       RecordedFrame(form, rec);
     }
-    if (form.Replays.Mode == ReplayMode::Recording) {
+    if (form.Replays.Mode() == ReplayMode::Recording) {
       // Given up from the pause: "EndGame" leaves the stage.
       PushKey(27);
       RecordedFrame(form, rec);
@@ -166,9 +166,9 @@ class ReplayTest : public FlowRig {
       RecordedClick(form, rec, 100, 116);
       RecordedFrame(form, rec);
     }
-    EXPECT_EQ(form.Replays.Mode, ReplayMode::Off);
-    EXPECT_FALSE(form.Replays.LastWritten.empty());
-    rec.bytes = ReadBytes(form.Replays.LastWritten);
+    EXPECT_EQ(form.Replays.Mode(), ReplayMode::Off);
+    EXPECT_FALSE(form.Replays.LastWritten().empty());
+    rec.bytes = ReadBytes(form.Replays.LastWritten());
     rec.outcome = DecodeReplay(rec.bytes.data(), rec.bytes.size()).Outcome;
     return rec;
   }
@@ -187,11 +187,11 @@ class ReplayTest : public FlowRig {
       result.report = r;
       result.ended = true;
     };
-    EXPECT_TRUE(form.StartReplay(path.string()));
+    EXPECT_EQ(form.StartReplay(path.string()), "");
     for (int32_t i = 0; i < 100000 && !app_->Terminated(); ++i) {
-      const uint32_t before = form.Replays.Frame;
+      const uint32_t before = form.Replays.Frame();
       Frame();
-      if (form.Replays.Frame != before) result.frames.push_back(ScreenHash(form));
+      if (form.Replays.Frame() != before) result.frames.push_back(ScreenHash(form));
     }
     return result;
   }
@@ -232,8 +232,8 @@ TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordin
     PushFollow(form);
     Frame();
   }
-  ASSERT_EQ(form.Replays.Mode, ReplayMode::Recording);
-  const uint32_t whole = form.Replays.Frame;
+  ASSERT_EQ(form.Replays.Mode(), ReplayMode::Recording);
+  const uint32_t whole = form.Replays.Frame();
   // A frame that lets messages through until told the program is ending; the close is waiting
   // for its first pump.
   int64_t pumps = 0;
@@ -244,7 +244,7 @@ TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordin
   Frame();
   EXPECT_EQ(pumps, 0);
   EXPECT_TRUE(app_->Terminated());
-  EXPECT_EQ(form.Replays.Mode, ReplayMode::CutShort);
+  EXPECT_EQ(form.Replays.Mode(), ReplayMode::CutShort);
   app_.reset();  // shutdown keeps the recording
 
   const std::vector<std::string> kept = ListedReplays();
@@ -261,8 +261,8 @@ TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordin
 TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
   Recording rec = PlayStage(false, 200);
   Replay replay = DecodeReplay(rec.bytes.data(), rec.bytes.size());
-  // The bar a little further right at the start: the same input now plays differently.
-  replay.Start.Play.Bar.BarX += 300;
+  // A slower slide rate: the same input now moves the bar less and plays differently.
+  replay.Start.Settings.Slider = 150;
   const Playback back = PlayBack(EncodeReplay(replay));
   ASSERT_TRUE(back.ended);
   EXPECT_TRUE(back.report.Completed);
@@ -273,13 +273,10 @@ TEST_F(ReplayTest, ADamagedReplayIsRefusedWithOneLineAndNothingElseChanges) {
   const fs::path path = dir_ / "broken.rpl";
   WriteBytes(path, {'P', 'L', 'M', 'R', 'E', 'P', 'L', 'Y', 1, 0, 0, 0, 9, 9, 9, 9, 9, 9});
   TForm1& form = Start();
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(form.StartReplay(path.string()));
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "pelmora: replay " + path.string() +
-                     " cannot be played: it is damaged (its check value does not match)\n");
+  EXPECT_EQ(form.StartReplay(path.string()), "it is damaged (its check value does not match)");
   EXPECT_EQ(form.Frame.ScreenState, ScreenTitle);
-  EXPECT_FALSE(form.StartReplay((dir_ / "missing.rpl").string()));
+  EXPECT_EQ(form.StartReplay((dir_ / "missing.rpl").string()),
+            "it cannot be opened: No such file or directory");
 }
 
 TEST_F(ReplayTest, OnlyTheNewestRecordedReplaysAreKeptAndAPlayersOwnFilesStay) {
@@ -300,8 +297,8 @@ TEST_F(ReplayTest, OnlyTheNewestRecordedReplaysAreKeptAndAPlayersOwnFilesStay) {
     ASSERT_EQ(form.Frame.ScreenState, ScreenPause);
     Click(100, 116);  // "EndGame": back to the theme select
     Frame();
-    ASSERT_EQ(form.Replays.Mode, ReplayMode::Off);
-    written.push_back(fs::path(form.Replays.LastWritten).filename().string());
+    ASSERT_EQ(form.Replays.Mode(), ReplayMode::Off);
+    written.push_back(fs::path(form.Replays.LastWritten()).filename().string());
   }
   std::vector<std::string> left = ListedReplays();
   std::sort(left.begin(), left.end());

@@ -15,6 +15,7 @@
 #include "archive/vxarc.h"
 #include "tools/common/file_io.h"
 #include "tools/vxa/archive_writer.h"
+#include "archive/printable.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ int Pack(const std::vector<std::string>& args) {
   }
   tools::WriteFileAtomically(out, vxa::BuildArchive(entries, !stored));
   return 0;
-}
-
-// An entry name as it can be shown on a terminal: control characters (and the backslash, so
-// the escapes cannot be mistaken for a name) are written as \xHH and \\. A name is whatever
-// the archive holds, and a raw escape sequence would drive the terminal instead of showing.
-std::string Printable(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 int List(const std::vector<std::string>& args) {
