@@ -9,6 +9,7 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
+#include "platform/app/write_gate.h"
 #include "platform/audio/media_player.h"
 #include "platform/text/text_renderer.h"
 #include "sound/murio.h"
@@ -244,8 +245,9 @@ void TForm1::FormDestroy(platform::Form&) {
   // broken-off one would write defaults over the player's file.
   // A replay stopped before its end was a play of the stage all the same.
   Replays.Shutdown(*this);
-  // A replay being watched changes settings only as its player did; the player's own stay.
-  if (Startup.Completed && !Replays.Watching()) {
+  // A replay being watched changes settings only as its player did; the player's own stay
+  // (and a run for replays writes nothing at all, even when its replay was refused).
+  if (Startup.Completed && !Replays.Watching() && platform::WritesOpen()) {
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {

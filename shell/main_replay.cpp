@@ -31,7 +31,8 @@ void VisitFormStart(Form& form, Start& s, F&& f) {
   f(form.CurrentWallPicture, s.WallPicture);
   f(form.Records.NormalTable[0].Score, s.NormalBestScore);
   // The stage's records as the panel shows them (Flow is paired first).
-  const size_t stage = static_cast<size_t>(std::clamp(form.Flow.CurrentStage, 0, kStageRecords - 1));
+  const size_t stage =
+      static_cast<size_t>(std::clamp(form.Flow.CurrentStage, 0, kStageRecords - 1));
   auto& best = form.Records.StageScoreTable[stage];
   auto& fastest = form.Records.StageTimeTable[stage];
   f(best.Score, s.ScoreRecord.Score);

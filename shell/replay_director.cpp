@@ -86,7 +86,8 @@ bool InStagePlay(uint8_t screen) {
 bool ReplayDirector::FrameStart(ReplayHost& host) {
   switch (mode_) {
     case ReplayMode::Off:
-      if (!watching_ && host.CurrentScreen() == ScreenStageStart) Begin(host);
+      if (!InStagePlay(host.CurrentScreen())) declined_ = false;
+      if (!watching_ && !declined_ && host.CurrentScreen() == ScreenStageStart) Begin(host);
       if (mode_ != ReplayMode::Recording) return true;
       break;
     case ReplayMode::Recording:
@@ -97,6 +98,7 @@ bool ReplayDirector::FrameStart(ReplayHost& host) {
       if (frame_ >= kMaxReplayFrames) {
         NotKept("the stage was played for more than four hours");
         mode_ = ReplayMode::Off;
+        declined_ = true;
         current_ = Replay{};
         return true;
       }
@@ -185,6 +187,7 @@ void ReplayDirector::Begin(ReplayHost& host) {
     current_.Start = host.StageStartNow();
   } catch (const EReplayError& e) {
     NotKept(e.what());
+    declined_ = true;
     return;
   }
   mode_ = ReplayMode::Recording;
@@ -223,7 +226,8 @@ void ReplayDirector::Write() {
     NotKept("cannot make " + Printable(Folder) + ": " + std::strerror(errno));
     return;
   }
-  const std::string path = NewReplayPath(Folder, current_.Start.Theme, current_.Start.Flow.CurrentStage);
+  const std::string path =
+      NewReplayPath(Folder, current_.Start.Theme, current_.Start.Flow.CurrentStage);
   try {
     platform::WriteFileAtomically(path, bytes.data(), bytes.size());
   } catch (const platform::EFileWriteError& e) {
@@ -262,8 +266,7 @@ void ReplayDirector::EndPlayback(ReplayHost& host, bool completed) {
   report.Stage = current_.Start.Flow.CurrentStage;
   report.Recorded = current_.Outcome;
   report.Replayed = host.OutcomeNow();
-  report.Matches =
-      completed && frame_ == current_.FrameCount && report.Recorded == report.Replayed;
+  report.Matches = completed && frame_ == current_.FrameCount && report.Recorded == report.Replayed;
   if (OnPlaybackEnd) OnPlaybackEnd(report);
 }
 
@@ -284,7 +287,8 @@ std::string DescribeOutcome(const ReplayOutcome& o) {
 }  // namespace
 
 std::string ReplayVerdict(const ReplayReport& r) {
-  const std::string what = "replay of " + Printable(r.Theme) + ", stage " + std::to_string(r.Stage + 1);
+  const std::string what =
+      "replay of " + Printable(r.Theme) + ", stage " + std::to_string(r.Stage + 1);
   if (!r.Completed)
     return what + " stopped after " + std::to_string(r.FramesRun) + " of " +
            std::to_string(r.FrameCount) + " frames";

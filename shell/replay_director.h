@@ -97,13 +97,14 @@ class ReplayDirector {
   ReplayMode mode_ = ReplayMode::Off;
   bool watching_ = false;
   Replay current_;
-  uint32_t frame_ = 0;          // frames of it run so far
-  uint32_t point_ = 0;          // times this frame let messages through
-  size_t nextEvent_ = 0;        // playing: the next event to lay down
-  ReplayInput before_;          // recording: the input before the messages now being handled
-  bool dirty_ = false;          // recording: messages changed input where no point is counted
-  std::vector<uint8_t> keys_;   // recording: tech keys pressed since the last point
-  std::string lastWritten_;     // the file the last recording went to, if any
+  uint32_t frame_ = 0;         // frames of it run so far
+  uint32_t point_ = 0;         // times this frame let messages through
+  size_t nextEvent_ = 0;       // playing: the next event to lay down
+  ReplayInput before_;         // recording: the input before the messages now being handled
+  bool dirty_ = false;         // recording: messages changed input where no point is counted
+  std::vector<uint8_t> keys_;  // recording: tech keys pressed since the last point
+  std::string lastWritten_;    // the file the last recording went to, if any
+  bool declined_ = false;      // this stage's start could not be recorded (said once)
 };
 
 // The screens a play of a stage passes through; any other ends its recording or playback.

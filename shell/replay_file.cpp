@@ -46,14 +46,16 @@ uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = kFnvStart) {
   return hash;
 }
 
-// The settings, every one but the player's name, each within the range the option screen
-// gives it (the frame time within the settings reader's, since it only paces the frames).
+// The settings, every one but the player's name. Those the rules and the sound read within the
+// option screen's ranges, as the settings reader keeps them (the frame time within the reader's
+// own, since it only paces the frames); the drawing and the music take any value of the rest
+// as the settings file may leave it, so any value goes.
 template <class Settings, class F>
 void VisitSettings(Settings& s, F&& f) {
   f(s.CreateVideoMemory);
   f(s.VGA);
-  f(s.VisualEffect, 0, 2);
-  f(s.BackWall, 0, 19);
+  f(s.VisualEffect, INT32_MIN, INT32_MAX);
+  f(s.BackWall, INT32_MIN, INT32_MAX);
   f(s.Shadow);
   f(s.VSync);
   f(s.Stretch);
@@ -67,13 +69,13 @@ void VisitSettings(Settings& s, F&& f) {
   f(s.Volume, 1, 5);
   f(s.Pan, 0, 5);
   f(s.Priority);
-  f(s.BGM, 0, 18);
+  f(s.BGM, INT32_MIN, INT32_MAX);
   f(s.FrameLimit);
   f(s.FrameRoop, 1, L);
   f(s.ShowFPS);
-  f(s.Red, 0, 255);
-  f(s.Green, 0, 255);
-  f(s.Blue, 0, 255);
+  f(s.Red, INT32_MIN, INT32_MAX);
+  f(s.Green, INT32_MIN, INT32_MAX);
+  f(s.Blue, INT32_MIN, INT32_MAX);
   f(s.ChipHelp);
 }
 
@@ -428,13 +430,12 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
     w.Var(e.Frame - lastFrame);
     w.Var(e.Point);
     const size_t keys = std::min(e.TechKeys.size(), kMaxTechKeys);
-    const uint8_t mask =
-        static_cast<uint8_t>((e.Input.MousePos.x != last.MousePos.x ? kHasX : 0) |
-                             (e.Input.MousePos.y != last.MousePos.y ? kHasY : 0) |
-                             (Flags(e.Input) != Flags(last) ? kHasFlags : 0) |
-                             (e.Input.ClickHoldFrames != last.ClickHoldFrames ? kHasClickHold : 0) |
-                             (keys ? kHasKeys : 0) |
-                             (e.Input.CurrentFps != last.CurrentFps ? kHasFps : 0));
+    const uint8_t mask = static_cast<uint8_t>(
+        (e.Input.MousePos.x != last.MousePos.x ? kHasX : 0) |
+        (e.Input.MousePos.y != last.MousePos.y ? kHasY : 0) |
+        (Flags(e.Input) != Flags(last) ? kHasFlags : 0) |
+        (e.Input.ClickHoldFrames != last.ClickHoldFrames ? kHasClickHold : 0) |
+        (keys ? kHasKeys : 0) | (e.Input.CurrentFps != last.CurrentFps ? kHasFps : 0));
     w.U8(mask);
     if (mask & kHasX) w.Signed(e.Input.MousePos.x - last.MousePos.x);
     if (mask & kHasY) w.Signed(e.Input.MousePos.y - last.MousePos.y);
@@ -522,7 +523,8 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
       e.Input.EscapeRequested = flags & 4;
       e.Input.DebugOverlay = flags & 8;
     }
-    if (mask & kHasClickHold) e.Input.ClickHoldFrames = Bounded(r.Signed(), 0, C, "menu-click counter");
+    if (mask & kHasClickHold)
+      e.Input.ClickHoldFrames = Bounded(r.Signed(), 0, C, "menu-click counter");
     if (mask & kHasKeys) {
       e.TechKeys.resize(r.U8());
       r.Bytes(e.TechKeys.data(), e.TechKeys.size());
@@ -530,8 +532,8 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
         if (key >= kTechCount) throw EReplayError("an event's tech key is out of range");
     }
     if (mask & kHasFps)
-      e.Input.CurrentFps = Bounded(static_cast<int32_t>(std::min<uint32_t>(r.Var(), 1001)), 0,
-                                   1000, "frame rate");
+      e.Input.CurrentFps =
+          Bounded(static_cast<int32_t>(std::min<uint32_t>(r.Var(), 1001)), 0, 1000, "frame rate");
     if (mask > 63) throw EReplayError("an event is damaged");
     last = e.Input;
     replay.Events.push_back(std::move(e));

@@ -21,8 +21,7 @@ class Form {
   using KeyEvent = std::function<void(Form& sender, uint16_t key, ShiftState shift)>;
   using MouseEvent =
       std::function<void(Form& sender, MouseButton button, ShiftState shift, int32_t x, int32_t y)>;
-  using MouseMoveEvent =
-      std::function<void(Form& sender, ShiftState shift, int32_t x, int32_t y)>;
+  using MouseMoveEvent = std::function<void(Form& sender, ShiftState shift, int32_t x, int32_t y)>;
 
   Form(Application& app, std::string caption, int32_t clientWidth, int32_t clientHeight);
   virtual ~Form();

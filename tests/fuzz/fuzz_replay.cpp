@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The stage comes from the watcher's theme, which may hold any bytes: here the input's own.
   std::vector<uint8_t> layout(kStageLayoutBytes);
   for (size_t i = 0; i < layout.size(); ++i) layout[i] = data[i % size];
-  PlayState play =
-      StageStartPlay(replay.Start.Play, layout.data(), replay.Start.Flow.CurrentStage);
+  PlayState play = StageStartPlay(replay.Start.Play, layout.data(), replay.Start.Flow.CurrentStage);
   PlayTuning tuning;
   tuning.Friction = replay.Start.Settings.Friction;
   tuning.Slider = replay.Start.Settings.Slider;

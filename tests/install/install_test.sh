@@ -151,6 +151,12 @@ check "replay files are looked for where the launcher started, then in the playe
 $(cat "$tmp/found" "$tmp/found.err")" test "$(sed -n '2,$p' "$tmp/found")" = "arg=[--replay]
 arg=[$user/replay/kept.rpl]
 arg=[--replay=$start/replay/both.rpl]"
+run_stub "$tmp/verified" "$xdg" --verify replay/kept.rpl replay/both.rpl /abs/v.rpl
+check "every file of --verify is made absolute the same way:
+$(cat "$tmp/verified" "$tmp/verified.err")" test "$(sed -n '2,$p' "$tmp/verified")" = "arg=[--verify]
+arg=[$user/replay/kept.rpl]
+arg=[$start/replay/both.rpl]
+arg=[/abs/v.rpl]"
 rm -r "$start/replay"
 
 # A player's own files and links, and links an older install left.

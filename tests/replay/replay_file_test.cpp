@@ -164,5 +164,115 @@ TEST(ReplayFile, RefusesDamagedForeignAndTamperedFilesWithAReason) {
   }
 }
 
+// Each value of a start state just outside what play reaches and far outside it: the file is
+// refused, never played. What it names as files must be plain names in their folders.
+TEST(ReplayFile, RefusesEveryStartValueOutsideWhatPlayReaches) {
+  using Edit = std::function<void(Replay&, int32_t)>;
+  struct Bound {
+    const char* name;
+    Edit edit;
+    std::vector<int32_t> values;  // just outside, far outside
+  };
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const std::vector<Bound> bounds = {
+      {"tech stock",
+       [](Replay& r, int32_t v) { r.Start.Play.Tech.TechStock[0] = v; },
+       {99, -1, kMax}},
+      {"tech gauge",
+       [](Replay& r, int32_t v) { r.Start.Play.Tech.TechGauge[3] = v; },
+       {20, -1, kMin}},
+      {"red ball timer",
+       [](Replay& r, int32_t v) { r.Start.Play.Tech.RedBallTimer = v; },
+       {801, -1}},
+      {"guide timer", [](Replay& r, int32_t v) { r.Start.Play.Tech.GuideTimer = v; }, {801, kMax}},
+      {"selected tech timer",
+       [](Replay& r, int32_t v) { r.Start.Play.Tech.SelectedTechTimer = v; },
+       {181}},
+      {"ball power", [](Replay& r, int32_t v) { r.Start.Play.Balls.BallPower = v; }, {0, 6, kMax}},
+      {"bar width", [](Replay& r, int32_t v) { r.Start.Play.Bar.BarHalfWidth = v; }, {1, 7}},
+      {"shot interval",
+       [](Replay& r, int32_t v) { r.Start.Play.Tech.ShotInterval = v; },
+       {9, 26, 0}},
+      {"gauge rate", [](Replay& r, int32_t v) { r.Start.Play.Tech.GaugeRate = v; }, {0, 3}},
+      {"score", [](Replay& r, int32_t v) { r.Start.Play.Score.Score = v; }, {-1, kMin}},
+      {"play time", [](Replay& r, int32_t v) { r.Start.Play.Score.ElapsedMs = v; }, {-1}},
+      {"frame time", [](Replay& r, int32_t v) { r.Start.Play.Score.FrameMs = v; }, {15, 18}},
+      {"last gauge",
+       [](Replay& r, int32_t v) { r.Start.Play.Score.LastGaugeIndex = v; },
+       {-2, 101}},
+      {"next piece", [](Replay& r, int32_t v) { r.Start.Play.Score.NextPiece = v; }, {192, -1}},
+      {"piece kind", [](Replay& r, int32_t v) { r.Start.Play.Score.Pieces[5].Kind = v; }, {12, -1}},
+      {"piece cell",
+       [](Replay& r, int32_t v) { r.Start.Play.Score.Pieces[0].CellX = v; },
+       {13, -2}},
+      {"game mode",
+       [](Replay& r, int32_t v) { r.Start.Flow.GameMode = static_cast<uint8_t>(v); },
+       {0, 3, 255}},
+      {"spare balls", [](Replay& r, int32_t v) { r.Start.Flow.Lives = v; }, {4, -1, kMax}},
+      {"stage", [](Replay& r, int32_t v) { r.Start.Flow.CurrentStage = v; }, {16, -1}},
+      {"stages cleared",
+       [](Replay& r, int32_t v) { r.Start.Flow.GameBest.StagesCleared = static_cast<uint8_t>(v); },
+       {17}},
+      {"screen counter", [](Replay& r, int32_t v) { r.Start.ScreenFrame = v; }, {256, -1}},
+      {"pulse", [](Replay& r, int32_t v) { r.Start.PulseCounter = v; }, {32}},
+      {"backdrop", [](Replay& r, int32_t v) { r.Start.BackdropScroll = v; }, {81, -1}},
+      {"option page", [](Replay& r, int32_t v) { r.Start.OptionPage = v; }, {4}},
+      {"menu click counter", [](Replay& r, int32_t v) { r.Start.Input.ClickHoldFrames = v; }, {-1}},
+      {"frame rate", [](Replay& r, int32_t v) { r.Start.Input.CurrentFps = v; }, {1001, -1}},
+      {"best score shown", [](Replay& r, int32_t v) { r.Start.NormalBestScore = v; }, {-1}},
+      {"slide rate", [](Replay& r, int32_t v) { r.Start.Settings.Slider = v; }, {4, 301, kMax}},
+      {"friction", [](Replay& r, int32_t v) { r.Start.Settings.Friction = v; }, {4, 96}},
+      {"ball speed", [](Replay& r, int32_t v) { r.Start.Settings.BallSpeed = v; }, {49, 351}},
+      {"pieces drawn", [](Replay& r, int32_t v) { r.Start.Settings.DrawNum = v; }, {192, -1}},
+      {"frame wait", [](Replay& r, int32_t v) { r.Start.Settings.FrameRoop = v; }, {0}},
+      {"channels", [](Replay& r, int32_t v) { r.Start.Settings.Channel = v; }, {0, 9}},
+      {"volume", [](Replay& r, int32_t v) { r.Start.Settings.Volume = v; }, {0, 6}},
+  };
+  for (const Bound& b : bounds) {
+    for (const int32_t v : b.values) {
+      SCOPED_TRACE(::testing::Message() << b.name << " " << v);
+      Replay r = SmallReplay();
+      b.edit(r, v);
+      const std::vector<uint8_t> bytes = EncodeReplay(r);
+      try {
+        DecodeReplay(bytes.data(), bytes.size());
+        ADD_FAILURE() << "decoded";
+      } catch (const EReplayError& e) {
+        EXPECT_NE(std::string(e.what()).find("is outside"), std::string::npos) << e.what();
+      }
+    }
+  }
+
+  struct Named {
+    const char* theme;
+    const char* wall;
+    const char* reason;
+  };
+  for (const Named& n : std::vector<Named>{
+           {"", "wall1.bmp", "its theme name is not a plain file name"},
+           {"../quick", "wall1.bmp", "its theme name is not a plain file name"},
+           {"..", "wall1.bmp", "its theme name is not a plain file name"},
+           {"quick", "../../../etc/passwd", "its back-wall picture is not a plain file name"},
+           {"quick", "sub/wall1.bmp", "its back-wall picture is not a plain file name"},
+       }) {
+    SCOPED_TRACE(::testing::Message() << n.theme << " " << n.wall);
+    Replay r = SmallReplay();
+    r.Start.Theme = n.theme;
+    r.Start.WallPicture = n.wall;
+    const std::vector<uint8_t> bytes = EncodeReplay(r);
+    try {
+      DecodeReplay(bytes.data(), bytes.size());
+      ADD_FAILURE() << "decoded";
+    } catch (const EReplayError& e) {
+      EXPECT_EQ(std::string(e.what()), n.reason);
+    }
+  }
+
+  Replay tooLong = SmallReplay();
+  tooLong.FrameCount = kMaxReplayFrames + 1;
+  const std::vector<uint8_t> bytes = EncodeReplay(tooLong);
+  EXPECT_THROW(DecodeReplay(bytes.data(), bytes.size()), EReplayError);
+}
+
 }  // namespace
 }  // namespace pelmora
