@@ -292,7 +292,9 @@ std::string ReplayVerdict(const ReplayReport& r) {
   if (!r.Completed)
     return what + " stopped after " + std::to_string(r.FramesRun) + " of " +
            std::to_string(r.FrameCount) + " frames";
-  if (r.Matches) return what + ": " + DescribeOutcome(r.Replayed) + ", as recorded";
+  if (r.Matches)
+    return what + ": " + DescribeOutcome(r.Replayed) + ", as recorded (" +
+           std::to_string(r.FramesRun) + " frames)";
   return what + " ended differently after " + std::to_string(r.FramesRun) + " of " +
          std::to_string(r.FrameCount) + " frames: " + DescribeOutcome(r.Replayed) +
          "; recorded: " + DescribeOutcome(r.Recorded);

@@ -250,7 +250,7 @@ TEST(ReplayVerdictTest, EachEndingHasItsLineAndExitCodeAndNamesFromFilesAreEscap
   const std::string line = ReplayVerdict(r);
   EXPECT_EQ(line.rfind("replay of evil\\x1b]0;owned\\x07\\x1b[2J, stage 3: score 0", 0), 0u)
       << line;
-  EXPECT_NE(line.find(", as recorded"), std::string::npos);
+  EXPECT_NE(line.find(", as recorded (100 frames)"), std::string::npos);
   for (const char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
   r.Matches = false;
   EXPECT_EQ(ReplayExitCode(r), 1);
