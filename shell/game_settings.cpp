@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <vector>
 
 #include "platform/app/ini_file.h"
+#include "shell/settings_table.h"
 
 namespace pelmora {
 namespace {
 
 using platform::IniFile;
-
-constexpr char kGraphic[] = "Graphic";
-constexpr char kControl[] = "Control";
-constexpr char kAudio[] = "Audio";
-constexpr char kOther[] = "Other";
-constexpr char kGame[] = "Game";
 
 constexpr size_t kNameLength = 8;
 
@@ -48,7 +44,26 @@ bool KeptReadOnly(const IniFile& ini) {
   return true;
 }
 
+// The rows that take part in reading (or saving), in the order of their rank there.
+std::vector<const SettingRow*> RowsBy(int32_t SettingRow::*rank) {
+  std::vector<const SettingRow*> rows;
+  for (const SettingRow& r : SettingsTable())
+    if (r.*rank >= 0) rows.push_back(&r);
+  std::stable_sort(rows.begin(), rows.end(), [rank](const SettingRow* a, const SettingRow* b) {
+    return a->*rank < b->*rank;
+  });
+  return rows;
+}
+
 }  // namespace
+
+GameSettings::GameSettings() {
+  for (const SettingRow& r : SettingsTable()) {
+    if (r.Flag) this->*r.Flag = r.Default != 0;
+    if (r.Number) this->*r.Number = r.Default;
+    if (r.Text) this->*r.Text = r.DefaultText;
+  }
+}
 
 void ResetSettingsNotices() {
   ReadOnlyReported() = false;
@@ -62,9 +77,11 @@ std::string SettingsFilePath(const std::string& appDir) {
 void ReadStartupSettings(const std::string& path, bool mode320Available, GameSettings& settings) {
   IniFile ini(path);
   ReportLoadError(ini);
-  settings.CreateVideoMemory = ini.ReadBool(kGraphic, "CreateVideoMemory", false);
+  const SettingRow& memory = RowOf(&GameSettings::CreateVideoMemory);
+  const SettingRow& vga = RowOf(&GameSettings::VGA);
+  settings.CreateVideoMemory = ini.ReadBool(memory.Section, memory.Key, memory.Default != 0);
   if (mode320Available) {
-    settings.VGA = ini.ReadBool(kGraphic, "VGA", false);
+    settings.VGA = ini.ReadBool(vga.Section, vga.Key, vga.Default != 0);
   } else {
     settings.VGA = true;
   }
@@ -73,42 +90,13 @@ void ReadStartupSettings(const std::string& path, bool mode320Available, GameSet
 void ReadSettings(const std::string& path, GameSettings& s) {
   IniFile ini(path);
   ReportLoadError(ini);
-  s.FrameRoop = ini.ReadInteger(kOther, "FrameRoop", 16);
-  s.BallSpeed = ini.ReadInteger(kControl, "BallSpeed", 150);
-  s.VisualEffect = ini.ReadInteger(kGraphic, "VisualEffect", 0);
-  s.FrameLimit = ini.ReadBool(kOther, "FrameLimit", true);
-  s.Slider = ini.ReadInteger(kControl, "Slider", 50);
-  s.ShowFPS = ini.ReadBool(kOther, "ShowFPS", false);
-  s.NameEntry = ini.ReadString(kGame, "NameEntry", "ABCDEFGH");
-  s.EnableSE = ini.ReadBool(kAudio, "EnableSE", true);
-  s.Channel = ini.ReadInteger(kAudio, "Channel", 8);
-  s.Volume = ini.ReadInteger(kAudio, "Volume", 5);
-  s.Pan = ini.ReadInteger(kAudio, "Pan", 2);
-  s.Priority = ini.ReadBool(kAudio, "Priority", true);
-  s.BGM = ini.ReadInteger(kAudio, "BGM", 0);
-  s.BackWall = ini.ReadInteger(kGraphic, "BackWall", 1);
-  s.Shadow = ini.ReadBool(kGraphic, "Shadow", true);
-  s.VSync = ini.ReadBool(kGraphic, "VSync", true);
-  s.Stretch = ini.ReadBool(kGraphic, "Stretch", false);
-  s.Friction = ini.ReadInteger(kControl, "Friction", 75);
-  s.DrawNum = ini.ReadInteger(kGraphic, "DrawNum", 31);
-  s.DrawScore = ini.ReadBool(kGraphic, "DrawScore", true);
-  s.Red = ini.ReadInteger(kOther, "Red", 0);
-  s.Green = ini.ReadInteger(kOther, "Green", 0);
-  s.Blue = ini.ReadInteger(kOther, "Blue", 0);
-  s.ChipHelp = ini.ReadBool(kOther, "ChipHelp", true);
-
-  // Hand-edited values the rest of the game would index or divide with.
-  s.Channel = std::clamp(s.Channel, 1, 8);
-  s.FrameRoop = std::max(s.FrameRoop, 1);
-  s.DrawNum = std::clamp(s.DrawNum, 0, 191);
-  // Hand-edited values the sound and the ball's motion multiply with: within the option
-  // screen's ranges, which the arithmetic is made for (a huge one would overflow it).
-  s.Volume = std::clamp(s.Volume, 1, 5);
-  s.Pan = std::clamp(s.Pan, 0, 5);
-  s.BallSpeed = std::clamp(s.BallSpeed, 50, 350);
-  s.Slider = std::clamp(s.Slider, 5, 300);
-  s.Friction = std::clamp(s.Friction, 5, 95);
+  for (const SettingRow* r : RowsBy(&SettingRow::ReadRank)) {
+    if (r->Flag) s.*r->Flag = ini.ReadBool(r->Section, r->Key, r->Default != 0);
+    if (r->Number)
+      s.*r->Number =
+          std::clamp(ini.ReadInteger(r->Section, r->Key, r->Default), r->ClampMin, r->ClampMax);
+    if (r->Text) s.*r->Text = ini.ReadString(r->Section, r->Key, r->DefaultText);
+  }
   // The name-entry screen edits exactly eight positions.
   s.NameEntry.resize(kNameLength, ' ');
 }
@@ -120,31 +108,10 @@ void SaveSettings(const std::string& path, const GameSettings& s,
     if (pump) pump();
     return;
   }
-  ini.WriteInteger(kControl, "Slider", s.Slider);
-  ini.WriteInteger(kControl, "BallSpeed", s.BallSpeed);
-  ini.WriteInteger(kControl, "Friction", s.Friction);
-  ini.WriteInteger(kGraphic, "VisualEffect", s.VisualEffect);
-  ini.WriteInteger(kGraphic, "BackWall", s.BackWall);
-  ini.WriteBool(kGraphic, "Shadow", s.Shadow);
-  ini.WriteBool(kGraphic, "Stretch", s.Stretch);
-  ini.WriteBool(kGraphic, "VSync", s.VSync);
-  ini.WriteBool(kGraphic, "DrawScore", s.DrawScore);
-  ini.WriteBool(kGraphic, "CreateVideoMemory", s.CreateVideoMemory);
-  ini.WriteBool(kGraphic, "VGA", s.VGA);
-  ini.WriteInteger(kGraphic, "DrawNum", s.DrawNum);
-  ini.WriteBool(kAudio, "EnableSE", s.EnableSE);
-  ini.WriteInteger(kAudio, "Channel", s.Channel);
-  ini.WriteInteger(kAudio, "Volume", s.Volume);
-  ini.WriteInteger(kAudio, "Pan", s.Pan);
-  ini.WriteInteger(kAudio, "BGM", s.BGM);
-  ini.WriteBool(kAudio, "Priority", s.Priority);
-  ini.WriteBool(kOther, "FrameLimit", s.FrameLimit);
-  ini.WriteInteger(kOther, "FrameRoop", s.FrameRoop);
-  ini.WriteBool(kOther, "ShowFPS", s.ShowFPS);
-  ini.WriteInteger(kOther, "Red", s.Red);
-  ini.WriteInteger(kOther, "Green", s.Green);
-  ini.WriteInteger(kOther, "Blue", s.Blue);
-  ini.WriteBool(kOther, "ChipHelp", s.ChipHelp);
+  for (const SettingRow* r : RowsBy(&SettingRow::SaveRank)) {
+    if (r->Flag) ini.WriteBool(r->Section, r->Key, s.*r->Flag);
+    if (r->Number) ini.WriteInteger(r->Section, r->Key, s.*r->Number);
+  }
   ini.UpdateFile();
   if (pump) pump();
 }
@@ -152,7 +119,8 @@ void SaveSettings(const std::string& path, const GameSettings& s,
 void SaveNameEntry(const std::string& path, const GameSettings& settings) {
   IniFile ini(path);
   if (KeptReadOnly(ini)) return;
-  ini.WriteString(kGame, "NameEntry", settings.NameEntry);
+  for (const SettingRow& r : SettingsTable())
+    if (r.Text == &GameSettings::NameEntry) ini.WriteString(r.Section, r.Key, settings.NameEntry);
   ini.UpdateFile();
 }
 

@@ -8,38 +8,42 @@
 
 namespace pelmora {
 
+// Defaults, ranges, keys and the order of reading and saving are in the settings table
+// (shell/settings_table.h); a fresh GameSettings holds every default.
 struct GameSettings {
+  GameSettings();
+
   // [Graphic]
-  bool CreateVideoMemory = false;  // takes effect at the next start
-  bool VGA = false;                // 640x480 instead of 320x240; next start
-  int32_t VisualEffect = 0;        // 0 Blend, 1 Normal, 2 None
-  int32_t BackWall = 1;            // 0 none, 1 tile, 2..17 picture 1..16, 18 by stage, 19 random
-  bool Shadow = true;
-  bool VSync = true;
-  bool Stretch = false;   // 640x480: enlarge 2x instead of centring
-  int32_t DrawNum = 31;   // limit on the pieces after a break; 0..191
-  bool DrawScore = true;  // show the points of a break
+  bool CreateVideoMemory;  // takes effect at the next start
+  bool VGA;                // 640x480 instead of 320x240; next start
+  int32_t VisualEffect;    // 0 Blend, 1 Normal, 2 None
+  int32_t BackWall;        // 0 none, 1 tile, 2..17 picture 1..16, 18 by stage, 19 random
+  bool Shadow;
+  bool VSync;
+  bool Stretch;     // 640x480: enlarge 2x instead of centring
+  int32_t DrawNum;  // limit on the pieces after a break
+  bool DrawScore;   // show the points of a break
   // [Control]
-  int32_t BallSpeed = 150;  // 50..350
-  int32_t Slider = 50;      // bar movement, 5..300
-  int32_t Friction = 75;    // ball rebound from the bar, 5..95
+  int32_t BallSpeed;
+  int32_t Slider;    // bar movement
+  int32_t Friction;  // ball rebound from the bar
   // [Audio]
-  bool EnableSE = true;
-  int32_t Channel = 8;   // sound-effect channels, 1..8
-  int32_t Volume = 5;    // 1..5
-  int32_t Pan = 2;       // 0..5
-  bool Priority = true;  // true: the latest effect cuts the oldest; false: dropped when busy
-  int32_t BGM = 0;       // 0 off, 1..16 music number, 17 by stage, 18 random
+  bool EnableSE;
+  int32_t Channel;  // sound-effect channels
+  int32_t Volume;
+  int32_t Pan;
+  bool Priority;  // true: the latest effect cuts the oldest; false: dropped when busy
+  int32_t BGM;    // 0 off, 1..16 music number, 17 by stage, 18 random
   // [Other]
-  bool FrameLimit = true;
-  int32_t FrameRoop = 16;  // minimum milliseconds per frame, 8..20
-  bool ShowFPS = false;
-  int32_t Red = 0;  // back colour; kept as read, only the pixel takes them modulo 256
-  int32_t Green = 0;
-  int32_t Blue = 0;
-  bool ChipHelp = true;  // one-line help under the pointer
+  bool FrameLimit;
+  int32_t FrameRoop;  // minimum milliseconds per frame
+  bool ShowFPS;
+  int32_t Red;  // back colour; kept as read, only the pixel takes them modulo 256
+  int32_t Green;
+  int32_t Blue;
+  bool ChipHelp;  // one-line help under the pointer
   // [Game]
-  std::string NameEntry = "ABCDEFGH";  // the name last entered; always 8 characters
+  std::string NameEntry;  // the name last entered; always 8 characters
 };
 
 // Forgets that the read-only and the unreadable-file notices were given, as a new run would
@@ -53,13 +57,13 @@ std::string SettingsFilePath(const std::string& appDir);
 // game can only run at 640x480, so VGA is then true whatever the file says.
 void ReadStartupSettings(const std::string& path, bool mode320Available, GameSettings& settings);
 
-// Every other key. A missing file or key, or a value that is not a number, gives the default.
-// Values are taken as the file has them, with exceptions that would otherwise break the
-// game: Channel is kept within 1..8 (there are 8 channels), FrameRoop is at least 1 (it is
-// divided by, and a negative wait would never end), DrawNum within 0..191 (the pieces ring),
-// and Volume, Pan, BallSpeed, Slider and Friction within the option screen's ranges (the
-// sound and the ball's motion multiply with them). NameEntry is cut or padded with spaces to
-// 8 characters.
+// Every other key, in the order of the table. A missing file or key, or a value that is not a
+// number, gives the default. Values are taken as the file has them, with exceptions that would
+// otherwise break the game, each held to its row's clamp: Channel within 1..8 (there are 8
+// channels), FrameRoop at least 1 (it is divided by, and a negative wait would never end),
+// DrawNum within 0..191 (the pieces ring), and Volume, Pan, BallSpeed, Slider and Friction
+// within the option screen's ranges (the sound and the ball's motion multiply with them).
+// NameEntry is cut or padded with spaces to 8 characters.
 void ReadSettings(const std::string& path, GameSettings& settings);
 
 // Writes every key but NameEntry, in one replacement of the file, then runs pump (the caller

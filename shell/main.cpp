@@ -192,8 +192,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Kit.WorkScreen = WorkScreen_.get();
   Kit.Blender = Blender_.get();
   Kit.BltFx = Startup.BltFx;
-  Kit.VisualEffect = Settings.VisualEffect;
-  Kit.Shadow = Settings.Shadow;
+  ApplyDerivedSettings();
 
   // The game's state as a fresh run has it; the game draws its own pointer.
   Play = PlayState{};
@@ -234,6 +233,8 @@ void TForm1::ApplyDerivedSettings() {
   Startup.BackColorPixel = vexa1_->MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
                                              static_cast<uint8_t>(Settings.Green & 255),
                                              static_cast<uint8_t>(Settings.Blue & 255));
+  Kit.VisualEffect = Settings.VisualEffect;
+  Kit.Shadow = Settings.Shadow;
 }
 
 InputState& TForm1::LiveInput() {

@@ -217,7 +217,8 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   void TakeScreenshot();
   // A tech key: the tech selected and shown, with the choice sound.
   void SelectTechByKey(int32_t tech);
-  // The values worked out from the settings (the back colour's pixel).
+  // The values worked out from the settings, in one place: the back colour's pixel and what
+  // the drawing kit takes (the visual effect and the shadows).
   void ApplyDerivedSettings();
   // The input the window's handlers record: the form's own, or, while a replay plays (its
   // input is the recording's), a scratch copy nobody reads.

@@ -9,6 +9,7 @@
 #include "flow/stage_set_format.h"
 #include "platform/app/application.h"
 #include "shell/main.h"
+#include "shell/settings_table.h"
 
 namespace pelmora {
 
@@ -43,21 +44,15 @@ void VisitFormStart(Form& form, Start& s, F&& f) {
   f(fastest.TimeMs, s.TimeRecord.TimeMs);
 }
 
-// The settings that are the watcher's own: how the picture reaches the screen, how it sounds,
-// the frame-rate display and the name.
+// The settings that are the watcher's own (the table says which): how the picture reaches the
+// screen, how it sounds, the frame-rate display and the name.
 void KeepOwnSettings(const GameSettings& own, GameSettings& s) {
-  s.CreateVideoMemory = own.CreateVideoMemory;
-  s.VGA = own.VGA;
-  s.VSync = own.VSync;
-  s.Stretch = own.Stretch;
-  s.EnableSE = own.EnableSE;
-  s.Channel = own.Channel;
-  s.Volume = own.Volume;
-  s.Pan = own.Pan;
-  s.Priority = own.Priority;
-  s.BGM = own.BGM;
-  s.ShowFPS = own.ShowFPS;
-  s.NameEntry = own.NameEntry;
+  for (const SettingRow& r : SettingsTable()) {
+    if (!r.WatchersOwn) continue;
+    if (r.Flag) s.*r.Flag = own.*r.Flag;
+    if (r.Number) s.*r.Number = own.*r.Number;
+    if (r.Text) s.*r.Text = own.*r.Text;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/app/unique_fd.h"
+#include "shell/settings_table.h"
 
 #include "archive/little_endian.h"
 #include "flow/stage_set_format.h"
@@ -44,39 +45,6 @@ uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = kFnvStart) {
     hash *= 16777619u;
   }
   return hash;
-}
-
-// The settings, every one but the player's name. Those the rules and the sound read within the
-// option screen's ranges, as the settings reader keeps them (the frame time within the reader's
-// own, since it only paces the frames); the drawing and the music take any value of the rest
-// as the settings file may leave it, so any value goes.
-template <class Settings, class F>
-void VisitSettings(Settings& s, F&& f) {
-  f(s.CreateVideoMemory);
-  f(s.VGA);
-  f(s.VisualEffect, INT32_MIN, INT32_MAX);
-  f(s.BackWall, INT32_MIN, INT32_MAX);
-  f(s.Shadow);
-  f(s.VSync);
-  f(s.Stretch);
-  f(s.DrawNum, 0, kPieceSlots - 1);
-  f(s.DrawScore);
-  f(s.BallSpeed, 50, 350);
-  f(s.Slider, 5, 300);
-  f(s.Friction, 5, 95);
-  f(s.EnableSE);
-  f(s.Channel, 1, 8);
-  f(s.Volume, 1, 5);
-  f(s.Pan, 0, 5);
-  f(s.Priority);
-  f(s.BGM, INT32_MIN, INT32_MAX);
-  f(s.FrameLimit);
-  f(s.FrameRoop, 1, L);
-  f(s.ShowFPS);
-  f(s.Red, INT32_MIN, INT32_MAX);
-  f(s.Green, INT32_MIN, INT32_MAX);
-  f(s.Blue, INT32_MIN, INT32_MAX);
-  f(s.ChipHelp);
 }
 
 template <class Input, class F>
@@ -158,7 +126,9 @@ void VisitStart(Start& s, F&& f) {
     f(r->MaxHit, 0, C);
     f(r->TimeMs, 0, C);
   }
-  VisitSettings(s.Settings, f);
+  // The settings the table says a replay keeps, within the ranges the settings reader holds
+  // them to (the drawing and the music take any value of the rest).
+  VisitReplaySettings(s.Settings, f);
 }
 
 // A name from a file that the game makes a path of: a plain name in its folder.

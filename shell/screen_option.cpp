@@ -10,18 +10,11 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "shell/main.h"
+#include "shell/settings_table.h"
 
 namespace pelmora {
 
 namespace {
-
-// One step of a value that runs lo..hi round: past hi it starts again at lo, below lo at hi.
-int32_t StepRound(int32_t value, int32_t delta, int32_t lo, int32_t hi) {
-  value += delta;
-  if (value > hi) return lo;
-  if (value < lo) return hi;
-  return value;
-}
 
 std::string_view Switch(bool on) {
   return on ? "Enable" : "Disable";
@@ -68,11 +61,6 @@ void TForm1::OptionScreen() {
   GameSettings& s = Settings;
   display::TVexa& vexa = *vexa1_;
 
-  // What the drawing kit takes from the settings, kept in step with every change.
-  const auto syncKit = [&] {
-    Kit.VisualEffect = s.VisualEffect;
-    Kit.Shadow = s.Shadow;
-  };
   const auto clearDisplay = [&] {
     vexa.Clear();
     vexa.Flip();
@@ -83,7 +71,6 @@ void TForm1::OptionScreen() {
     Startup.ScreenOffsetX = centred ? 160 : 0;
     Startup.ScreenOffsetY = centred ? 120 : 0;
   };
-  const auto backColor = [&] { ApplyDerivedSettings(); };
   // An item's hit test: its help line two rows above it, and on a click the choice sound,
   // played before the change so that it follows the sound settings as they were.
   const auto item = [&](int32_t row, std::string_view help) {
@@ -102,7 +89,7 @@ void TForm1::OptionScreen() {
     return MenuClick();
   };
 
-  syncKit();
+  ApplyDerivedSettings();  // the drawing follows every change at once
   DrawMenuBackdrop();
   text("- Option -", 1, 2);
   text("Set Default Setting", 12, 7);
@@ -113,7 +100,6 @@ void TForm1::OptionScreen() {
   text("Other", 27, 4);
 
   const bool up = Input.LeftButtonDown;  // the left button steps up, the right one down
-  const int32_t step = up ? 1 : -1;
 
   switch (Menu.OptionPage) {
     case 0: {
@@ -122,18 +108,15 @@ void TForm1::OptionScreen() {
       text("Ball Speed        : " + std::to_string(s.BallSpeed), 2, 11);
       text("Friction          : " + std::to_string(100 - s.Friction), 2, 13);
       if (defaults()) {
-        s.Slider = 50;
-        s.BallSpeed = 150;
-        s.Friction = 75;
+        RestorePageDefaults(s, 0);
         PlaySE(seChoice, Input.MousePos.x);
       }
-      if (item(9, "バーの移動量。大きいほど速く動く。"))
-        s.Slider = StepRound(s.Slider, 5 * step, 5, 300);
+      if (item(9, "バーの移動量。大きいほど速く動く。")) StepSetting(s, &GameSettings::Slider, up);
       if (item(11, "ボールの速さ。タイム短縮にどうぞ。"))
-        s.BallSpeed = StepRound(s.BallSpeed, 5 * step, 50, 350);
+        StepSetting(s, &GameSettings::BallSpeed, up);
       // Shown as 100 - Friction: stepping the shown value up takes Friction down.
       if (item(13, "バーに当たった時のボールのはね返り具合が変わる。"))
-        s.Friction = StepRound(s.Friction, -5 * step, 5, 95);
+        StepSetting(s, &GameSettings::Friction, up);
       break;
     }
     case 1: {
@@ -156,44 +139,39 @@ void TForm1::OptionScreen() {
       text("Resolution        :", 2, 26);
       text(s.VGA ? "640x480" : "320x240", kValueColumn, 26);
       if (defaults()) {
-        s.VisualEffect = 0;
-        s.BackWall = 1;
-        s.Shadow = true;
-        s.DrawScore = true;
-        s.DrawNum = 31;
-        s.Stretch = false;
-        s.VSync = true;
-        s.CreateVideoMemory = false;
-        s.VGA = !Startup.Mode320Available;
+        RestorePageDefaults(s, 1);
+        s.VGA = !Startup.Mode320Available;  // without the 320x240 mode only 640x480 runs
         PlaySE(seChoice, Input.MousePos.x);
         placeSurface();
         clearDisplay();
         SelectBackWall();
       }
-      if (item(9, "描画の仕方を変えます。")) s.VisualEffect = StepRound(s.VisualEffect, step, 0, 2);
+      if (item(9, "描画の仕方を変えます。")) StepSetting(s, &GameSettings::VisualEffect, up);
       if (item(11, "背景を変更します。")) {
-        s.BackWall = StepRound(s.BackWall, step, 0, 19);
+        StepSetting(s, &GameSettings::BackWall, up);
         SelectBackWall();
       }
-      if (item(13, "影を表示します。")) s.Shadow = !s.Shadow;
-      if (item(15, "ブロックを壊した時の得点を表示します。")) s.DrawScore = !s.DrawScore;
+      if (item(13, "影を表示します。")) StepSetting(s, &GameSettings::Shadow);
+      if (item(15, "ブロックを壊した時の得点を表示します。"))
+        StepSetting(s, &GameSettings::DrawScore);
       if (item(17, "ブロック破壊後の表示の制限をします。")) {
-        s.DrawNum = StepRound(s.DrawNum, step, 0, 191);
+        StepSetting(s, &GameSettings::DrawNum, up);
         Play.Score.NextPiece = 0;
       }
       if (item(21, "垂直帰線期間に合わせて画面を描き換える。")) {
-        s.VSync = !s.VSync;
+        StepSetting(s, &GameSettings::VSync);
         clearDisplay();
       }
       if (item(19, "640x480時、拡大して表示します。")) {
-        s.Stretch = !s.Stretch;
+        StepSetting(s, &GameSettings::Stretch);
         placeSurface();
         clearDisplay();
       }
       if (item(24, "メモリの取り方を設定します（要再起動）。"))
-        s.CreateVideoMemory = !s.CreateVideoMemory;
+        StepSetting(s, &GameSettings::CreateVideoMemory);
       // Without the 320x240 mode there is no choice to make.
-      if (Startup.Mode320Available && item(26, "解像度を変更します（要再起動）。")) s.VGA = !s.VGA;
+      if (Startup.Mode320Available && item(26, "解像度を変更します（要再起動）。"))
+        StepSetting(s, &GameSettings::VGA);
       break;
     }
     case 2: {
@@ -208,23 +186,17 @@ void TForm1::OptionScreen() {
       text("BGM               :", 2, 19);
       text(BgmName(s.BGM), kValueColumn, 19);
       if (defaults()) {
-        s.EnableSE = true;
-        s.Channel = 8;
-        s.Volume = 5;
-        s.Pan = 2;
-        s.Priority = true;
-        s.BGM = 0;
+        RestorePageDefaults(s, 2);
         PlaySE(seChoice, Input.MousePos.x);
         SelectBgm();  // music off: it stops
       }
-      if (item(9, "効果音を鳴らします。")) s.EnableSE = !s.EnableSE;
-      if (item(11, "効果音の同時発音数を設定します。"))
-        s.Channel = StepRound(s.Channel, step, 1, 8);
-      if (item(13, "効果音の音量を変更します。")) s.Volume = StepRound(s.Volume, step, 1, 5);
-      if (item(15, "効果音の左右の定位を変更します。")) s.Pan = StepRound(s.Pan, step, 0, 5);
-      if (item(17, "効果音の発音優先を変えます。")) s.Priority = !s.Priority;
+      if (item(9, "効果音を鳴らします。")) StepSetting(s, &GameSettings::EnableSE);
+      if (item(11, "効果音の同時発音数を設定します。")) StepSetting(s, &GameSettings::Channel, up);
+      if (item(13, "効果音の音量を変更します。")) StepSetting(s, &GameSettings::Volume, up);
+      if (item(15, "効果音の左右の定位を変更します。")) StepSetting(s, &GameSettings::Pan, up);
+      if (item(17, "効果音の発音優先を変えます。")) StepSetting(s, &GameSettings::Priority);
       if (item(19, "BGMを鳴らします。")) {
-        s.BGM = StepRound(s.BGM, step, 0, 18);
+        StepSetting(s, &GameSettings::BGM, up);
         // The chosen music starts at once, here; off stops it.
         SelectBgm();
       }
@@ -246,40 +218,33 @@ void TForm1::OptionScreen() {
       text("Show Chip Help    :", 2, 23);
       text(Switch(s.ChipHelp), kValueColumn, 23);
       if (defaults()) {
-        s.FrameLimit = true;
-        s.FrameRoop = 16;
-        s.ShowFPS = false;
-        s.Red = 0;
-        s.Green = 0;
-        s.Blue = 0;
-        s.ChipHelp = true;
+        RestorePageDefaults(s, 3);
         PlaySE(seChoice, Input.MousePos.x);
-        backColor();
+        ApplyDerivedSettings();
       }
-      if (item(9, "フレームレートの制限をします。")) s.FrameLimit = !s.FrameLimit;
+      if (item(9, "フレームレートの制限をします。")) StepSetting(s, &GameSettings::FrameLimit);
       // A longer frame time is a lower rate.
-      if (item(11, "フレームレートを変更します。"))
-        s.FrameRoop = StepRound(s.FrameRoop, step, 8, 20);
-      if (item(13, "フレームレートを表示します。")) s.ShowFPS = !s.ShowFPS;
+      if (item(11, "フレームレートを変更します。")) StepSetting(s, &GameSettings::FrameRoop, up);
+      if (item(13, "フレームレートを表示します。")) StepSetting(s, &GameSettings::ShowFPS);
       if (item(15, "背景色（赤成分）を変更します。")) {
-        s.Red = StepRound(s.Red, step, 0, 255);
-        backColor();
+        StepSetting(s, &GameSettings::Red, up);
+        ApplyDerivedSettings();
       }
       if (item(17, "背景色（緑成分）を変更します。")) {
-        s.Green = StepRound(s.Green, step, 0, 255);
-        backColor();
+        StepSetting(s, &GameSettings::Green, up);
+        ApplyDerivedSettings();
       }
       if (item(19, "背景色（青成分）を変更します。")) {
-        s.Blue = StepRound(s.Blue, step, 0, 255);
-        backColor();
+        StepSetting(s, &GameSettings::Blue, up);
+        ApplyDerivedSettings();
       }
-      if (item(23, "チップヘルプを表示します。")) s.ChipHelp = !s.ChipHelp;
+      if (item(23, "チップヘルプを表示します。")) StepSetting(s, &GameSettings::ChipHelp);
       break;
     }
     default:
       break;
   }
-  syncKit();
+  ApplyDerivedSettings();  // the drawing follows every change at once
 
   // Leaving writes the settings; a file that cannot be written leaves them in memory.
   bool left = false;

@@ -125,8 +125,7 @@ void TForm1::CheckEndOfPlay() {
 // What the game screen's drawing reads besides the state of play, as the settings and the
 // game stand this frame.
 GameScreen TForm1::MakeGameScreen() {
-  Kit.VisualEffect = Settings.VisualEffect;
-  Kit.Shadow = Settings.Shadow;
+  ApplyDerivedSettings();
   GameScreen screen(Kit, WallSurface_.get(), Play);
   screen.BackWall = Settings.BackWall;
   screen.DrawScore = Settings.DrawScore;
