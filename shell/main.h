@@ -144,6 +144,14 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
 
   // Menu pieces over the form's state (pointer, buttons, pulse, frame rate).
   bool MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A menu item at (x, y, w, h): highlighted under the pointer with its help line at
+  // (helpCol, helpRow), and true in the frame it is clicked. Without a help line, for the
+  // grids of items; HeldMenuItem is true while the left button is held on it.
+  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help, int32_t helpCol,
+                int32_t helpRow);
+  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h);
+  bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
+                    int32_t helpCol, int32_t helpRow);
   bool MenuClick();
   void ShowHelp(std::string_view text, int32_t col, int32_t row);
   void DrawMenuBackdrop();
@@ -208,6 +216,8 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   void CheckEndOfPlay();
   // Escape on the serve or the play screen: the pause, coming back to `from`.
   void EnterPause(uint8_t from);
+  // The block grid laid out from the current stage of the theme in memory.
+  void LayOutCurrentStage();
   // The index of the current theme's last stage.
   int32_t LastStageOfTheme() const;
   PlayTuning Tuning() const;

@@ -12,6 +12,24 @@ bool TForm1::MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h) {
   return draw::MenuItemHit(Kit, Frame.PulseCounter, Input.MousePos.x, Input.MousePos.y, x, y, w, h);
 }
 
+bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
+                      int32_t helpCol, int32_t helpRow) {
+  if (!MenuItemHit(x, y, w, h)) return false;
+  ShowHelp(help, helpCol, helpRow);
+  return MenuClick();
+}
+
+bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return MenuItemHit(x, y, w, h) && MenuClick();
+}
+
+bool TForm1::HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
+                          int32_t helpCol, int32_t helpRow) {
+  if (!MenuItemHit(x, y, w, h)) return false;
+  ShowHelp(help, helpCol, helpRow);
+  return Input.LeftButtonDown;
+}
+
 bool TForm1::MenuClick() {
   return draw::MenuClick(Input.LeftButtonDown, Input.RightButtonDown, Input.ClickHoldFrames,
                          Frame.CurrentFps);

@@ -64,31 +64,22 @@ void TForm1::NameEntryScreen() {
 
   for (int32_t i = 1; i <= kGridRows; ++i)
     for (int32_t j = 0; j < kGridColumns; ++j) {
-      if (!MenuItemHit(32 + 16 * j, 88 + 16 * i, 8, 8) || !MenuClick()) continue;
+      if (!MenuItem(32 + 16 * j, 88 + 16 * i, 8, 8)) continue;
       PlaySE(seChoice, Input.MousePos.x);
       name[cursor - 1] = GridCharacter(i, j);
       // The last position stays chosen: it can be overwritten again and again.
       if (cursor < kNameLength) ++cursor;
     }
 
-  if (MenuItemHit(32, 184, 32, 8)) {
-    ShowHelp("1文字戻る", 4, 21);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      if (cursor > 1) --cursor;
-    }
+  if (MenuItem(32, 184, 32, 8, "1文字戻る", 4, 21)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    if (cursor > 1) --cursor;
   }
-  if (MenuItemHit(80, 184, 32, 8)) {
-    ShowHelp("1文字進む", 10, 21);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      if (cursor < kNameLength) ++cursor;
-    }
+  if (MenuItem(80, 184, 32, 8, "1文字進む", 10, 21)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    if (cursor < kNameLength) ++cursor;
   }
-  if (MenuItemHit(248, 184, 32, 8)) {
-    ShowHelp("終了", 31, 21);
-    if (MenuClick()) ConfirmNameEntry();
-  }
+  if (MenuItem(248, 184, 32, 8, "終了", 31, 21)) ConfirmNameEntry();
   DrawPointer();
 }
 

@@ -74,20 +74,14 @@ void TForm1::OptionScreen() {
   // An item's hit test: its help line two rows above it, and on a click the choice sound,
   // played before the change so that it follows the sound settings as they were.
   const auto item = [&](int32_t row, std::string_view help) {
-    if (!MenuItemHit(16, 8 * row, 264, 8)) return false;
-    ShowHelp(help, 2, row - 2);
-    if (!MenuClick()) return false;
+    if (!MenuItem(16, 8 * row, 264, 8, help, 2, row - 2)) return false;
     PlaySE(seChoice, Input.MousePos.x);
     return true;
   };
   const auto text = [&](std::string_view t, int32_t col, int32_t row) {
     draw::DrawText(Kit, t, col, row, 255);
   };
-  const auto defaults = [&] {
-    if (!MenuItemHit(96, 56, 152, 8)) return false;
-    ShowHelp("初期設定に戻します。", 12, 5);
-    return MenuClick();
-  };
+  const auto defaults = [&] { return MenuItem(96, 56, 152, 8, "初期設定に戻します。", 12, 5); };
 
   ApplyDerivedSettings();  // the drawing follows every change at once
   DrawMenuBackdrop();
@@ -267,13 +261,10 @@ void TForm1::OptionScreen() {
     }
   };
 
-  if (MenuItemHit(16, 224, 32, 8)) {
-    ShowHelp("戻る", 2, 26);
-    if (MenuClick()) {
-      PlaySE(seBack, Input.MousePos.x);
-      leave();
-      save();
-    }
+  if (MenuItem(16, 224, 32, 8, "戻る", 2, 26)) {
+    PlaySE(seBack, Input.MousePos.x);
+    leave();
+    save();
   }
 
   struct Tab {
@@ -286,12 +277,9 @@ void TForm1::OptionScreen() {
                            {144, "サウンドに関する項目", 18},
                            {208, "その他の項目", 26}};
   for (int32_t i = 0; i < 4; ++i) {
-    if (!MenuItemHit(kTabs[i].x, 32, 56, 8)) continue;
-    ShowHelp(kTabs[i].help, kTabs[i].helpCol, 2);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Menu.OptionPage = i;
-    }
+    if (!MenuItem(kTabs[i].x, 32, 56, 8, kTabs[i].help, kTabs[i].helpCol, 2)) continue;
+    PlaySE(seChoice, Input.MousePos.x);
+    Menu.OptionPage = i;
   }
 
   if (Input.EscapeRequested) {

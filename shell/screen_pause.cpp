@@ -21,39 +21,30 @@ void TForm1::PauseScreen() {
     Frame.ScreenFrame = 0;
     Frame.ScreenState = Frame.PauseReturnScreen;
   }
-  if (MenuItemHit(88, 96, 56, 8)) {
-    ShowHelp("再開する", 11, 10);
-    if (MenuClick()) {
-      Frame.ScreenFrame = 0;
-      Frame.ScreenState = Frame.PauseReturnScreen;
-      Input.LeftButtonDown = false;  // the click must not launch the ball or use a tech
+  if (MenuItem(88, 96, 56, 8, "再開する", 11, 10)) {
+    Frame.ScreenFrame = 0;
+    Frame.ScreenState = Frame.PauseReturnScreen;
+    Input.LeftButtonDown = false;  // the click must not launch the ball or use a tech
+  }
+  if (MenuItem(88, 112, 56, 8, "やめる", 11, 12)) {
+    // The game just ends: nothing is ranked and no record is written.
+    Frame.ScreenFrame = 0;
+    Input.LeftButtonDown = false;
+    PlayMidi("select.mid");
+    if (Flow.GameMode == Normal) {
+      Frame.ScreenState = ScreenThemeSelect;
+    } else if (Flow.GameMode == StageSelect) {
+      LayOutCurrentStage();
+      Frame.ScreenState = ScreenStageSelect;
     }
   }
-  if (MenuItemHit(88, 112, 56, 8)) {
-    ShowHelp("やめる", 11, 12);
-    if (MenuClick()) {
-      // The game just ends: nothing is ranked and no record is written.
-      Frame.ScreenFrame = 0;
-      Input.LeftButtonDown = false;
-      PlayMidi("select.mid");
-      if (Flow.GameMode == Normal) {
-        Frame.ScreenState = ScreenThemeSelect;
-      } else if (Flow.GameMode == StageSelect) {
-        LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-        Frame.ScreenState = ScreenStageSelect;
-      }
-    }
-  }
-  if (MenuItemHit(88, 128, 56, 8)) {
-    ShowHelp("オプション", 11, 14);
-    if (MenuClick()) {
-      // The option screen comes back here while a game runs.
-      PlaySE(seEnter, Input.MousePos.x);
-      Frame.ScreenFrame = 0;
-      Menu.OptionPage = 0;
-      Frame.ScreenState = ScreenOption;
-      Input.LeftButtonDown = false;
-    }
+  if (MenuItem(88, 128, 56, 8, "オプション", 11, 14)) {
+    // The option screen comes back here while a game runs.
+    PlaySE(seEnter, Input.MousePos.x);
+    Frame.ScreenFrame = 0;
+    Menu.OptionPage = 0;
+    Frame.ScreenState = ScreenOption;
+    Input.LeftButtonDown = false;
   }
   DrawPointer();
 }

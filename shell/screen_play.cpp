@@ -5,6 +5,7 @@
 #include "display/vexa_gen_surface.h"
 #include "display/vexa_surface.h"
 #include "game/balls.h"
+#include "game/block_grid.h"
 #include "game/game_screen.h"
 #include "game/play_frame.h"
 #include "game/rounding.h"
@@ -52,6 +53,10 @@ PlayTuning TForm1::Tuning() const {
   tuning.BallSpeed = Settings.BallSpeed;
   tuning.DrawNum = Settings.DrawNum;
   return tuning;
+}
+
+void TForm1::LayOutCurrentStage() {
+  LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
 }
 
 int32_t TForm1::LastStageOfTheme() const {

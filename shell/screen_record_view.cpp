@@ -131,11 +131,7 @@ void TForm1::RecordViewScreen() {
     DrawTimePage(Kit, Records, page);
   }
 
-  bool back = false;
-  if (MenuItemHit(16, 224, 32, 8)) {
-    ShowHelp("テーマセレクトに戻る。", 2, 26);
-    back = MenuClick();
-  }
+  bool back = MenuItem(16, 224, 32, 8, "テーマセレクトに戻る。", 2, 26);
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;
     back = true;
@@ -149,35 +145,23 @@ void TForm1::RecordViewScreen() {
     return;
   }
 
-  if (MenuItemHit(80, 224, 32, 8)) {
-    ShowHelp("前のページに戻る", 10, 26);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Frame.ScreenFrame = page <= kFirstPage ? kLastPage : page - 1;
-    }
+  if (MenuItem(80, 224, 32, 8, "前のページに戻る", 10, 26)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Frame.ScreenFrame = page <= kFirstPage ? kLastPage : page - 1;
   }
-  if (MenuItemHit(144, 224, 32, 8)) {
-    ShowHelp("次のページに進む", 18, 26);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Frame.ScreenFrame = page >= kLastPage ? kFirstPage : page + 1;
-    }
+  if (MenuItem(144, 224, 32, 8, "次のページに進む", 18, 26)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Frame.ScreenFrame = page >= kLastPage ? kFirstPage : page + 1;
   }
-  if (MenuItemHit(232, 8, 16, 8)) {
-    ShowHelp("前のテーマに切り替え", 16, 2);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      const int32_t cur = Themes.CurrentTheme;
-      switchTheme(cur <= 0 ? lastTheme : cur - 1);
-    }
+  if (MenuItem(232, 8, 16, 8, "前のテーマに切り替え", 16, 2)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    const int32_t cur = Themes.CurrentTheme;
+    switchTheme(cur <= 0 ? lastTheme : cur - 1);
   }
-  if (MenuItemHit(256, 8, 16, 8)) {
-    ShowHelp("次のテーマに切り替え", 24, 2);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      const int32_t cur = Themes.CurrentTheme;
-      switchTheme(cur >= lastTheme ? 0 : cur + 1);
-    }
+  if (MenuItem(256, 8, 16, 8, "次のテーマに切り替え", 24, 2)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    const int32_t cur = Themes.CurrentTheme;
+    switchTheme(cur >= lastTheme ? 0 : cur + 1);
   }
   DrawPointer();
 }

@@ -13,41 +13,35 @@ void TForm1::RetryScreen() {
   draw::DrawText(Kit, "Yes", 10, 22, 255);
   draw::DrawText(Kit, "No", 15, 22, 255);
 
-  if (MenuItemHit(80, 176, 24, 8)) {
-    ShowHelp("続ける", 10, 20);
-    if (MenuClick()) {
-      // A continue: the same stage from its full layout, the best attempt so far kept. The
-      // stage music goes on.
-      if (Flow.GameMode == Normal) UpdateGameBest();
-      PlaySE(seEnter, Input.MousePos.x);
-      Frame.ScreenState = ScreenStageStart;
-      ResetGame();
-      ResetPlay(Play);
-      LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-    }
+  if (MenuItem(80, 176, 24, 8, "続ける", 10, 20)) {
+    // A continue: the same stage from its full layout, the best attempt so far kept. The
+    // stage music goes on.
+    if (Flow.GameMode == Normal) UpdateGameBest();
+    PlaySE(seEnter, Input.MousePos.x);
+    Frame.ScreenState = ScreenStageStart;
+    ResetGame();
+    ResetPlay(Play);
+    LayOutCurrentStage();
   }
-  if (MenuItemHit(120, 176, 24, 8)) {
-    ShowHelp("やめる", 15, 20);
-    if (MenuClick()) {
-      if (Flow.GameMode == Normal) {
-        UpdateGameBest();
-        if (RanksBefore(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {
-          // A best result that ranks in the theme's ten goes on to the name entry, its cursor
-          // on the first character, with the name entry's music.
-          Frame.ScreenState = ScreenNameEntry;
-          NameEntry.NameCursor = 1;
-          PlayMidi("nameentry.mid");
-        } else {
-          Frame.ScreenState = ScreenToTitle;
-          PlayMidi("");  // the music stops
-        }
-      } else if (Flow.GameMode == StageSelect) {
-        Frame.ScreenState = ScreenStageSelect;
-        LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-        PlayMidi("select.mid");
+  if (MenuItem(120, 176, 24, 8, "やめる", 15, 20)) {
+    if (Flow.GameMode == Normal) {
+      UpdateGameBest();
+      if (RanksBefore(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {
+        // A best result that ranks in the theme's ten goes on to the name entry, its cursor
+        // on the first character, with the name entry's music.
+        Frame.ScreenState = ScreenNameEntry;
+        NameEntry.NameCursor = 1;
+        PlayMidi("nameentry.mid");
+      } else {
+        Frame.ScreenState = ScreenToTitle;
+        PlayMidi("");  // the music stops
       }
-      PlaySE(seBack, Input.MousePos.x);
+    } else if (Flow.GameMode == StageSelect) {
+      Frame.ScreenState = ScreenStageSelect;
+      LayOutCurrentStage();
+      PlayMidi("select.mid");
     }
+    PlaySE(seBack, Input.MousePos.x);
   }
   DrawPointer();
 }

@@ -22,7 +22,7 @@ void TForm1::SwitchStageSelectTheme(int32_t theme) {
   Themes.StageSet = stageSet;
   const int32_t lastStage = Themes.ThemeList[theme].LastStage;
   if (lastStage < Flow.CurrentStage) Flow.CurrentStage = lastStage;
-  LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
+  LayOutCurrentStage();
 }
 
 void TForm1::StageSelectScreen() {
@@ -74,57 +74,39 @@ void TForm1::StageSelectScreen() {
   draw::DrawText(Kit, "Max Hit", 28, 25, 255);
   draw::DrawTextRight(Kit, std::to_string(fastest.MaxHit), 38, 26, 255);
 
-  if (MenuItemHit(88, 192, 32, 8)) {
-    ShowHelp("次のステージへ", 11, 22);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Flow.CurrentStage = Flow.CurrentStage >= lastStage ? 0 : Flow.CurrentStage + 1;
-      LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-    }
+  if (MenuItem(88, 192, 32, 8, "次のステージへ", 11, 22)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Flow.CurrentStage = Flow.CurrentStage >= lastStage ? 0 : Flow.CurrentStage + 1;
+    LayOutCurrentStage();
   }
-  if (MenuItemHit(32, 192, 32, 8)) {
-    ShowHelp("前のステージへ", 4, 22);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Flow.CurrentStage = Flow.CurrentStage <= 0 ? lastStage : Flow.CurrentStage - 1;
-      LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
-    }
+  if (MenuItem(32, 192, 32, 8, "前のステージへ", 4, 22)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Flow.CurrentStage = Flow.CurrentStage <= 0 ? lastStage : Flow.CurrentStage - 1;
+    LayOutCurrentStage();
   }
   // "Start" and "Back" act while the left button is held, not on a menu click.
-  if (MenuItemHit(144, 192, 40, 8)) {
-    ShowHelp("ゲームスタート", 18, 22);
-    if (Input.LeftButtonDown) {
-      PlaySE(seEnter, Input.MousePos.x);
-      Frame.ScreenFrame = 0;
-      Frame.ScreenState = ScreenStageStart;
-      ResetGame();
-      ResetPlay(Play);
-      SelectBgm();
-      SelectBackWall();
-    }
+  if (HeldMenuItem(144, 192, 40, 8, "ゲームスタート", 18, 22)) {
+    PlaySE(seEnter, Input.MousePos.x);
+    Frame.ScreenFrame = 0;
+    Frame.ScreenState = ScreenStageStart;
+    ResetGame();
+    ResetPlay(Play);
+    SelectBgm();
+    SelectBackWall();
   }
-  if (MenuItemHit(32, 208, 32, 8)) {
-    ShowHelp("テーマセレクトに戻る", 4, 24);
-    if (Input.LeftButtonDown) {
-      PlaySE(seBack, Input.MousePos.x);
-      Frame.ScreenState = ScreenThemeSelect;
-    }
+  if (HeldMenuItem(32, 208, 32, 8, "テーマセレクトに戻る", 4, 24)) {
+    PlaySE(seBack, Input.MousePos.x);
+    Frame.ScreenState = ScreenThemeSelect;
   }
-  if (MenuItemHit(88, 208, 16, 8)) {
-    ShowHelp("前のテーマに切り替え", 11, 24);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      const int32_t cur = Themes.CurrentTheme;
-      SwitchStageSelectTheme(cur <= 0 ? Themes.LastThemeIndex : cur - 1);
-    }
+  if (MenuItem(88, 208, 16, 8, "前のテーマに切り替え", 11, 24)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    const int32_t cur = Themes.CurrentTheme;
+    SwitchStageSelectTheme(cur <= 0 ? Themes.LastThemeIndex : cur - 1);
   }
-  if (MenuItemHit(112, 208, 16, 8)) {
-    ShowHelp("次のテーマに切り替え", 14, 24);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      const int32_t cur = Themes.CurrentTheme;
-      SwitchStageSelectTheme(cur >= Themes.LastThemeIndex ? 0 : cur + 1);
-    }
+  if (MenuItem(112, 208, 16, 8, "次のテーマに切り替え", 14, 24)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    const int32_t cur = Themes.CurrentTheme;
+    SwitchStageSelectTheme(cur >= Themes.LastThemeIndex ? 0 : cur + 1);
   }
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;

@@ -48,7 +48,7 @@ bool TForm1::ChooseTheme(int32_t theme) {
       Themes.StageSet = stageSet;
       Flow.CurrentStage = 0;
       Flow.GameBest = GameResult{};
-      LayoutStage(Play, Themes.StageSet.Stages(0), 0);
+      LayOutCurrentStage();
       ResetPlay(Play);
       ResetGame();
       SelectBgm();
@@ -59,7 +59,7 @@ bool TForm1::ChooseTheme(int32_t theme) {
       Frame.ScreenFrame = 0;
       Flow.CurrentStage = 0;
       Themes.StageSet = stageSet;
-      LayoutStage(Play, Themes.StageSet.Stages(0), 0);
+      LayOutCurrentStage();
       SelectBackWall();
       PlayMidi("select.mid");
       break;
@@ -98,16 +98,12 @@ void TForm1::ThemeSelectScreen() {
   for (int32_t i = 0; i < kThemesPerPage; ++i) {
     const int32_t t = kThemesPerPage * page + i;
     if (t > Themes.LastThemeIndex) break;
-    if (!MenuItemHit(16, 16 * i + 56, 288, 8) || !MenuClick()) continue;
+    if (!MenuItem(16, 16 * i + 56, 288, 8)) continue;
     if (ChooseTheme(t)) return;
     break;  // unreadable: the screen goes on as it was
   }
 
-  bool back = false;
-  if (MenuItemHit(16, 224, 32, 8)) {
-    ShowHelp("タイトルに戻る。", 2, 26);
-    back = MenuClick();
-  }
+  bool back = MenuItem(16, 224, 32, 8, "タイトルに戻る。", 2, 26);
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;
     back = true;
@@ -120,19 +116,13 @@ void TForm1::ThemeSelectScreen() {
     PlayMidi("");
   }
 
-  if (MenuItemHit(80, 224, 32, 8)) {
-    ShowHelp("前のページへ戻る", 10, 26);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Frame.ScreenFrame = page <= 0 ? lastPage : page - 1;
-    }
+  if (MenuItem(80, 224, 32, 8, "前のページへ戻る", 10, 26)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Frame.ScreenFrame = page <= 0 ? lastPage : page - 1;
   }
-  if (MenuItemHit(144, 224, 32, 8)) {
-    ShowHelp("次のページへ進む", 18, 26);
-    if (MenuClick()) {
-      PlaySE(seChoice, Input.MousePos.x);
-      Frame.ScreenFrame = page >= lastPage ? 0 : page + 1;
-    }
+  if (MenuItem(144, 224, 32, 8, "次のページへ進む", 18, 26)) {
+    PlaySE(seChoice, Input.MousePos.x);
+    Frame.ScreenFrame = page >= lastPage ? 0 : page + 1;
   }
   DrawPointer();
 }

@@ -35,7 +35,7 @@ void TForm1::TimeBonusScreen() {
   Frame.ScreenState = ScreenStageStart;
   Flow.CurrentStage += 1;
   ResetPlay(Play);
-  LayoutStage(Play, Themes.StageSet.Stages(Flow.CurrentStage), Flow.CurrentStage);
+  LayOutCurrentStage();
   SelectBgm();
   SelectBackWall();
 }

@@ -37,9 +37,7 @@ void TForm1::TitleScreen() {
 
   for (int32_t i = 0; i < 5; ++i) {
     const TitleItem& item = kItems[i];
-    if (!MenuItemHit(112, 8 * item.row, 96, 8)) continue;
-    ShowHelp(item.help, 1, 24);
-    if (!MenuClick()) continue;
+    if (!MenuItem(112, 8 * item.row, 96, 8, item.help, 1, 24)) continue;
     if (i == 4) {
       App().Terminate();  // no sound: the program ends with this frame
       continue;
