@@ -12,7 +12,7 @@
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/app/write_gate.h"
 #include "platform/audio/headless/headless_audio_system.h"
-#include "platform/sdl_backends.h"
+#include "platform/sdl/sdl_backends.h"
 #include "platform/text/freetype_text_renderer.h"
 #include "platform/video/headless/headless_video_system.h"
 #include "shell/main.h"

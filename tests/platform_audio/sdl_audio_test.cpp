@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/audio/sdl/sdl_audio_system.h"
-#include "platform/sdl_backends.h"
+#include "platform/sdl/sdl_backends.h"
 #include "tests/platform_audio/audio_rig.h"
 #include "tests/platform_audio/midi_builder.h"
 

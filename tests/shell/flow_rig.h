@@ -109,6 +109,20 @@ class FlowRig : public GameRig {
     EXPECT_EQ(form.Frame.ScreenState, ScreenPlay);
   }
 
+  // A normal game of the test theme's three stages, each served and cleared, to the all clear.
+  FlowForm& PlayToTheAllClear() {
+    FlowForm& form = StartNormalGame();
+    for (int32_t stage = 0; stage < 3; ++stage) {
+      Serve(form);
+      ClearStage(form);
+      if (stage < 2) {
+        Click(160, 120);  // the stage clear
+        Click(160, 120);  // the time bonus
+      }
+    }
+    EXPECT_EQ(form.Frame.ScreenState, ScreenAllClear);
+    return form;
+  }
   static std::vector<std::pair<int32_t, int32_t>> PresentBlocks(const TForm1& form) {
     std::vector<std::pair<int32_t, int32_t>> cells;
     for (int32_t y = 0; y < kStageRows; ++y)

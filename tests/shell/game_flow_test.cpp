@@ -138,16 +138,7 @@ TEST_F(GameFlowTest, ANormalGameRunsThroughEveryStageToTheAllClear) {
 }
 
 TEST_F(GameFlowTest, TheAllClearLeavesTheNameCursorWhereItWas) {
-  FlowForm& form = StartNormalGame();
-  for (int32_t stage = 0; stage < 3; ++stage) {
-    Serve(form);
-    ClearStage(form);
-    if (stage < 2) {
-      Click(160, 120);
-      Click(160, 120);
-    }
-  }
-  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  FlowForm& form = PlayToTheAllClear();
   form.NameEntry.NameCursor = 6;
   Click(160, 120);
   EXPECT_EQ(form.Frame.ScreenState, ScreenNameEntry);

@@ -262,16 +262,7 @@ TEST_F(NameEntryTest, ATooLongNameInTheSettingsIsCutToEight) {
 }
 
 TEST_F(NameEntryTest, AnAllClearThatQualifiesWithoutRankingInsertsNothingButWritesAll) {
-  FlowForm& form = StartNormalGame();
-  for (int32_t stage = 0; stage < 3; ++stage) {
-    Serve(form);
-    ClearStage(form);
-    if (stage < 2) {
-      Click(160, 120);
-      Click(160, 120);
-    }
-  }
-  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  FlowForm& form = PlayToTheAllClear();
   // The tenth entry: the same final score, more blocks broken, a shorter time. The all clear
   // lets the result through for its fewer blocks; the ranking puts the time first.
   NormalRecord& tenth = form.Records.NormalTable[kNormalRecords - 1];

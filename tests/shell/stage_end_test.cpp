@@ -190,16 +190,7 @@ TEST_F(StageSelectEndTest, WithNoRecordBeatenTheRetryFollowsAndNoGoesBackToTheSt
 using AllClearTest = FlowRig;
 
 TEST_F(AllClearTest, TheAllClearKeepsTheBetterOfTheGamesBestAndTheFinalResult) {
-  FlowForm& form = StartNormalGame();
-  for (int32_t stage = 0; stage < 3; ++stage) {
-    Serve(form);
-    ClearStage(form);
-    if (stage < 2) {
-      Click(160, 120);
-      Click(160, 120);
-    }
-  }
-  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  FlowForm& form = PlayToTheAllClear();
   const int32_t finalScore = form.Play.Score.Score + form.Play.Score.TimeBonus;
   // An earlier attempt of the same score, with more blocks broken but a shorter time: the
   // final result is taken for its fewer blocks.
@@ -211,16 +202,7 @@ TEST_F(AllClearTest, TheAllClearKeepsTheBetterOfTheGamesBestAndTheFinalResult) {
 }
 
 TEST_F(AllClearTest, ABetterEarlierAttemptStaysTheGamesBest) {
-  FlowForm& form = StartNormalGame();
-  for (int32_t stage = 0; stage < 3; ++stage) {
-    Serve(form);
-    ClearStage(form);
-    if (stage < 2) {
-      Click(160, 120);
-      Click(160, 120);
-    }
-  }
-  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  FlowForm& form = PlayToTheAllClear();
   const int32_t finalScore = form.Play.Score.Score + form.Play.Score.TimeBonus;
   form.Flow.GameBest = GameResult{finalScore + 1, 2, 99, 99};
   Click(160, 120);
@@ -235,16 +217,7 @@ TEST_F(AllClearTest, ABetterEarlierAttemptStaysTheGamesBest) {
 }
 
 TEST_F(AllClearTest, AResultThatDoesNotQualifyEndsAtTheTitle) {
-  FlowForm& form = StartNormalGame();
-  for (int32_t stage = 0; stage < 3; ++stage) {
-    Serve(form);
-    ClearStage(form);
-    if (stage < 2) {
-      Click(160, 120);
-      Click(160, 120);
-    }
-  }
-  ASSERT_EQ(form.Frame.ScreenState, ScreenAllClear);
+  FlowForm& form = PlayToTheAllClear();
   form.Records.NormalTable[kNormalRecords - 1].Score = 1000000;
   Click(160, 120);
   EXPECT_EQ(form.Frame.ScreenState, ScreenToTitle);

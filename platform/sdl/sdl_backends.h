@@ -1,5 +1,6 @@
 // The desktop backends of the platform layer, for the program entry: the SDL window system,
-// the SDL display service and the SDL audio service. Kept free of SDL's own headers.
+// the SDL display service and the SDL audio service, made in one place above all three. Kept
+// free of SDL's own headers.
 #pragma once
 
 #include <memory>
