@@ -186,7 +186,9 @@ TEST_F(DisplayTest, SecondModeChangeRebuildsRegisteredSurfacesThenFiresOnChangeD
   TVexa& v = FullScreen(320, 240);
   auto sheet = TVexaSurface::CreateInVideoMemory(v, 320, 240, 0x1F);
   auto wall = TVexaSurface::CreateInSystemMemory(v, 192, 224, 0);
-  video::Surface* oldSheet = sheet->Surface();
+  // Made in video memory; rebuilt after the change where video memory is refused, so a sheet in
+  // system memory afterwards is a new surface (an address could be handed out again).
+  ASSERT_TRUE(sheet->SurfaceDesc().caps & video::kCapsVideoMemory);
   std::vector<std::string> events;
   v.OnCleanUp = [&](TVexa&) {
     events.push_back(std::string("clean-up, surfaces ") +
@@ -203,7 +205,6 @@ TEST_F(DisplayTest, SecondModeChangeRebuildsRegisteredSurfacesThenFiresOnChangeD
   EXPECT_EQ(events,
             (std::vector<std::string>{"clean-up, surfaces released", "changed, surfaces rebuilt"}));
   EXPECT_EQ(v.ScreenWidth(), 640);
-  EXPECT_NE(sheet->Surface(), oldSheet);
   EXPECT_FALSE(sheet->IsLost());
   EXPECT_EQ(sheet->SurfaceDesc().width, 320u);
   EXPECT_TRUE(sheet->SurfaceDesc().caps & video::kCapsSystemMemory);  // video memory refused
