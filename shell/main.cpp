@@ -42,6 +42,7 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
     : platform::Form(app, "Pelmora", kWorkWidth, kWorkHeight) {
   OnCreate = [this](platform::Form& s) { FormCreate(s); };
   OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
+  OnDisplayLost = [this](platform::Form&) { return DisplayLost(); };
   OnKeyDown = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
     FormKeyDown(s, key, shift);
   };
@@ -259,6 +260,28 @@ void TForm1::FormDestroy(platform::Form&) {
   Kit.Blender = nullptr;
   Blender_.reset();
   FreeSoundEffects();
+}
+
+int TForm1::DisplayLost() {
+  // Nothing here may let messages through or touch the display: it is gone.
+  const bool watching = Replays.Watching();
+  const std::string replayBefore = Replays.LastWritten();
+  Replays.Shutdown(*this);
+  std::string saved;
+  if (Startup.Completed && !watching && platform::WritesOpen()) {
+    try {
+      SaveSettings(SettingsFilePath(Startup.AppDir), Settings);
+      saved = "the settings are saved";
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "pelmora: %s\n", e.what());
+    }
+  }
+  if (Replays.LastWritten() != replayBefore)
+    saved +=
+        (saved.empty() ? "" : ", ") + std::string("the stage being played is kept as a replay");
+  std::fprintf(stderr, "pelmora: the display went away%s%s\n", saved.empty() ? "" : "; ",
+               saved.c_str());
+  return watching ? 4 : 1;
 }
 
 void TForm1::Vexa1Destroy() {

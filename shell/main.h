@@ -98,6 +98,9 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
                    int32_t x, int32_t y);
   void Vexa1Init(platform::Form& sender, bool fNeedChange);
   void Vexa1Destroy();
+  // The display went away for good: the stage being recorded and the settings saved, as a
+  // shutdown would, with one line; the program's exit code.
+  int DisplayLost();
   void MediaPlayer1Notify(platform::TMediaPlayer& sender);
 
   // The application's idle handler: one frame per call.

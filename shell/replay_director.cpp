@@ -200,6 +200,9 @@ void ReplayDirector::Begin(ReplayHost& host) {
 
 void ReplayDirector::Finish() {
   mode_ = ReplayMode::Off;
+  // Input of a frame that did not end (the program ended inside it) goes with that frame.
+  std::vector<ReplayEvent>& events = current_.Events;
+  while (!events.empty() && events.back().Frame >= frame_) events.pop_back();
   if (frame_ > 0) {
     // The outcome is the state the last whole frame left.
     current_.FrameCount = frame_;

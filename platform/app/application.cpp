@@ -11,7 +11,12 @@ namespace {
 constexpr const char* kWarningTitle = "Pelmora";
 }
 
-Application::Application(std::unique_ptr<WindowSystem> system) : system_(std::move(system)) {}
+Application::Application(std::unique_ptr<WindowSystem> system) : system_(std::move(system)) {
+  system_->OnDisplayLost = [this] {
+    terminated_ = true;
+    return form_ && form_->OnDisplayLost ? form_->OnDisplayLost(*form_) : 1;
+  };
+}
 
 // A run that never reached Run() (or left it by an exception) still shuts down in order.
 Application::~Application() {

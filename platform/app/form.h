@@ -35,6 +35,8 @@ class Form {
   MouseEvent OnMouseDown;
   MouseEvent OnMouseUp;
   MouseMoveEvent OnMouseMove;
+  // The display went away: the last word before the program ends, and its exit code.
+  std::function<int(Form& sender)> OnDisplayLost;
 
   Application& App() { return app_; }
   const Application& App() const { return app_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,11 @@ class WindowSystem {
   virtual int32_t DesktopBitDepth() = 0;
 
   virtual Clock& GetClock() = 0;
+
+  // Called on the GUI thread when the display has gone away for good (the display server
+  // ended): nothing can be shown or asked of it any more. It returns the exit code, and the
+  // program then ends at once with it, never going back to what was waiting on the display.
+  std::function<int()> OnDisplayLost;
 };
 
 }  // namespace pelmora::platform

@@ -83,6 +83,37 @@ TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordin
   EXPECT_EQ(back.frames.size(), whole);
 }
 
+TEST_F(ReplayTest, WhenTheDisplayGoesAwayInAFrameTheSettingsAndTheStageAreKept) {
+  FlowForm& form = StartNormalGame();
+  Serve(form);
+  for (int32_t i = 0; i < 30; ++i) {
+    PushFollow(form);
+    Frame();
+  }
+  const uint32_t whole = form.Replays.Frame();
+  // The display server ends while the frame's rules let messages through.
+  form.InsidePlayFrame = [this, &form] {
+    PushFollow(form);
+    form.ProcessMessages();
+    ::testing::internal::CaptureStderr();
+    system_->LoseDisplay();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "pelmora: the display went away; the settings are saved, the stage being played is "
+              "kept as a replay\n");
+  };
+  Frame();
+  EXPECT_EQ(system_->DisplayLostExitCode(), 1);
+  EXPECT_TRUE(fs::exists(dir_ / "pelmora.ini"));
+  const std::vector<std::string> kept = ListedReplays();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::vector<uint8_t> bytes = ReadBytes(dir_ / "replay" / kept[0]);
+  EXPECT_EQ(DecodeReplay(bytes.data(), bytes.size()).FrameCount, whole);
+  form.InsidePlayFrame = nullptr;
+  const Playback back = PlayBack(bytes);
+  ASSERT_TRUE(back.ended);
+  EXPECT_TRUE(back.report.Matches);
+}
+
 TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
   Recording rec = PlayStage(false, 200);
   Replay replay = DecodeReplay(rec.bytes.data(), rec.bytes.size());

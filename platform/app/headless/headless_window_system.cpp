@@ -146,6 +146,10 @@ void HeadlessWindowSystem::PushPaint() {
   Push(event);
 }
 
+void HeadlessWindowSystem::LoseDisplay() {
+  displayLostExitCode_ = OnDisplayLost ? OnDisplayLost() : 1;
+}
+
 void HeadlessWindowSystem::PushClose() {
   Event event;
   event.kind = Event::Kind::Close;

@@ -79,6 +79,10 @@ class HeadlessWindowSystem : public WindowSystem {
   void PushMouseMove(int32_t x, int32_t y, ShiftState shift = {});
   void PushPaint();
   void PushClose();
+  // The display goes away, as a display server that ended: OnDisplayLost runs and its exit
+  // code is kept (the desktop backend would end the program with it).
+  void LoseDisplay();
+  int DisplayLostExitCode() const { return displayLostExitCode_; }
   size_t PendingEvents() const;
 
   // Called with the timeout whenever a wait (timeout above 0) finds the queue empty.
@@ -108,6 +112,7 @@ class HeadlessWindowSystem : public WindowSystem {
   std::deque<Event> queue_;
   std::vector<uint32_t> waits_;
   std::vector<Warning> warnings_;
+  int displayLostExitCode_ = -1;
   bool pointerVisible_ = true;
   Point pointerPosition_;
   int pointerMoves_ = 0;

@@ -91,9 +91,12 @@ SdlWindowSystem::SdlWindowSystem()
   userEventType_ = type;
   // Keys arrive as key events; the game takes no text.
   SDL_StopTextInput();
+  displayLost_ =
+      std::make_unique<DisplayLostWatch>([this] { return OnDisplayLost ? OnDisplayLost() : 1; });
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
+  displayLost_.reset();
   for (auto& weak : windows_) {
     if (auto core = weak.lock()) core->Release();
   }

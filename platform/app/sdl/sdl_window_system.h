@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/sdl/display_lost_watch.h"
 #include "platform/app/sdl/sdl_window.h"
 #include "platform/app/window_system.h"
 
@@ -46,6 +47,8 @@ class SdlWindowSystem : public WindowSystem {
   uint32_t userEventType_ = 0;
   // Every window made, so that their SDL objects go before SDL does, whoever still holds them.
   std::vector<std::weak_ptr<SdlWindowCore>> windows_;
+  // A display server that ends takes the program with it, after OnDisplayLost.
+  std::unique_ptr<DisplayLostWatch> displayLost_;
 };
 
 }  // namespace pelmora::platform
