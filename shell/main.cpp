@@ -9,6 +9,7 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
+#include "platform/app/atomic_file.h"
 #include "platform/audio/media_player.h"
 #include "platform/text/text_renderer.h"
 #include "sound/murio.h"
@@ -176,6 +177,9 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Pump();
 
   ReadSettings(iniPath, Settings);
+  // Saves that an earlier run could not finish (a crash, a power cut) left temporary files.
+  for (const char* folder : {"", "record/", "replay/"})
+    platform::RemoveStaleTemporaries(Startup.AppDir + folder);
   Startup.BackColorPixel = vexa.MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
                                           static_cast<uint8_t>(Settings.Green & 255),
                                           static_cast<uint8_t>(Settings.Blue & 255));
