@@ -66,8 +66,9 @@ void LoadStageSet(const std::string& appDir, const std::string& fileName, StageS
 // Makes the theme list from the "*.pth" files of appDir + "stage/", in name order without
 // regard to case: every row cleared first, then one row per readable theme, at most 64, each
 // file loaded once. A theme that cannot be read, and a folder, FIFO or device of a theme's
-// name, takes no row and gets one line in the log; the listing goes on. Afterwards catalog.StageSet holds the last theme listed and
-// CurrentTheme is 0, also when nothing was listed.
+// name, takes no row and gets one line in the log; the listing goes on. Afterwards
+// catalog.StageSet holds the last theme listed and CurrentTheme is 0, also when nothing was
+// listed.
 void ListThemes(const std::string& appDir, ThemeCatalog& catalog, const ThemeLog& log = {});
 
 }  // namespace pelmora
