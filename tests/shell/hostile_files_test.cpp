@@ -159,6 +159,12 @@ class HostileFilesTest : public FlowRig, public ::testing::WithParamInterface<Ho
     DropTheme(archive);
     ASSERT_EQ(::truncate((dir_ / "stage" / "quick.pth").c_str(), claim + 4096), 0);
   }
+  // The stored asset archive with `id`'s size claimed as two gigabytes, in a file that says it
+  // holds them.
+  void DropHugeClaimInArchive(const std::string& id) {
+    DropEditedArchive([&id](Bytes& b) { PutLe32(OffsetField(b, id) + 8, 2'000'000'000); });
+    ASSERT_EQ(::truncate((dir_ / "Pelmora.vxa").c_str(), 2'000'000'000 + (int64_t{1} << 20)), 0);
+  }
   // A file's bytes; for what is no file, what it is (never read: a FIFO would wait).
   std::string Contents(const fs::path& path) {
     std::error_code error;
@@ -257,6 +263,19 @@ const HostileCase kCases[] = {
        "アーカイブファイル Pelmora.vxa からの backv.wav のオープンに失敗しました: "
        "archive entry 'backv.wav': 10630 bytes from offset {size-10} run past the "
        "end of the file of {size} bytes"}}},
+    // Entries that claim two gigabytes in an archive made that long by a hole: refused unread,
+    // each by the bound its reader has.
+    {"SpriteEntryClaimingTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimInArchive("pelmoranf.bmp"); },
+     {{Log::Vexa,
+       "アーカイブからのビットマップの読み取りに失敗しました: archive entry "
+       "'pelmoranf.bmp': unpacked size 2000000000 exceeds the limit of 16777216 bytes"}}},
+    {"SoundEntryClaimingTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimInArchive("backv.wav"); },
+     {{Log::Murio,
+       "アーカイブファイル Pelmora.vxa からの backv.wav のオープンに失敗しました: "
+       "archive entry 'backv.wav': unpacked size 2000000000 exceeds the limit of 4194304 "
+       "bytes"}}},
     {"SpriteEntryMissing",
      [](HostileFilesTest& t) {
        auto entries = t.AssetEntries();
