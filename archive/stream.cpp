@@ -1,11 +1,12 @@
 #include "archive/stream.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/app/data_file.h"
 
 namespace pelmora {
 
@@ -25,37 +26,22 @@ bool MemoryStream::Seek(int64_t absolutePos) {
   return true;
 }
 
-std::unique_ptr<FileStream> FileStream::Open(const std::string& path) {
-  // Non-blocking so that a FIFO under the name cannot hang us before it is refused; for a
-  // regular file the flag changes nothing.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  int error = 0;
-  if (::fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  }
-  if (error != 0) {
-    ::close(fd);
-    errno = error;
+std::unique_ptr<FileStream> FileStream::Open(const std::string& path, std::string* why) {
+  platform::DataFile file = platform::OpenDataFile(path);
+  if (!file.Ok()) {
+    if (why) *why = file.why;
+    errno = file.status == platform::DataFileStatus::NotAFile
+                ? (S_ISDIR(file.mode) ? EISDIR : EINVAL)
+                : file.error;
     return nullptr;
   }
-  return std::unique_ptr<FileStream>(new FileStream(fd, static_cast<int64_t>(info.st_size)));
+  return std::unique_ptr<FileStream>(new FileStream(file.fd.Release(), file.size));
 }
 
 std::unique_ptr<FileStream> FileStream::OpenOrThrow(const std::string& path) {
-  errno = 0;
-  auto stream = Open(path);
-  if (!stream) {
-    const int error = errno;
-    // Open refuses devices, pipes and the like with EINVAL.
-    const std::string why = error == EINVAL ? "not a regular file"
-                            : error         ? std::strerror(error)
-                                            : "unknown error";
-    throw EFOpenError("cannot open file '" + path + "': " + why);
-  }
+  std::string why;
+  auto stream = Open(path, &why);
+  if (!stream) throw EFOpenError("cannot open file '" + path + "': " + why);
   return stream;
 }
 

@@ -56,12 +56,13 @@ class MemoryStream : public Stream {
 };
 
 // A regular file opened read-only; closed when the stream goes. Its size is taken when it
-// is opened.
+// is opened. A folder, FIFO or device under the name is refused without blocking on it.
 class FileStream : public Stream {
  public:
-  // Null when the file does not exist, is not a regular file or may not be read; errno
-  // then tells why.
-  static std::unique_ptr<FileStream> Open(const std::string& path);
+  // Null when the file does not exist, is not a regular file or may not be read; *why (when
+  // given) then says which in a few words, and errno is the system's error (EISDIR for a
+  // folder, EINVAL for anything else that is not a regular file).
+  static std::unique_ptr<FileStream> Open(const std::string& path, std::string* why = nullptr);
   // As Open, but throws EFOpenError naming the file instead of returning null.
   static std::unique_ptr<FileStream> OpenOrThrow(const std::string& path);
 

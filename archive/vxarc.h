@@ -29,6 +29,15 @@ constexpr size_t kArchiveIdSize = 256;
 // biggest entry the game has is its 320x240 sprite sheet bitmap (about 225 KiB), so 16 MiB is
 // ample and still keeps a damaged directory from making us allocate gigabytes.
 constexpr int32_t kArchiveMaxUnpackedSize = 16 << 20;
+// The most packed bytes an entry may have: what an entry of the size above packs to, with
+// room to spare (the packer adds a pair table of at most a few hundred bytes to every block of
+// 16 KiB or so). Packed data is expanded as it is read, a piece at a time, so this bounds the
+// time a damaged entry can take, not memory.
+constexpr int32_t kArchiveMaxPackedSize = kArchiveMaxUnpackedSize + (kArchiveMaxUnpackedSize >> 3);
+// The most directory entries an archive may have. The game's archives hold a dozen at most. A
+// count the file seems to hold is no bound: a sparse file of a few kilobytes on disk can be
+// gigabytes long, and looking through such a directory would take seconds at every start.
+constexpr int32_t kArchiveMaxEntries = 4096;
 
 // One directory record, as stored.
 struct ArchiveEntry {
@@ -54,17 +63,30 @@ bool IsArchiveHeader(const uint8_t* header256);
 bool SameArchiveId(const std::string& a, const std::string& b);
 
 // Reads the header at the stream's position (the start of the archive) and the directory
-// after it. Throws EVXAError when the stream is not an archive or the directory is damaged.
+// after it. Throws EVXAError when the stream is not an archive or the directory is damaged
+// (or holds more than kArchiveMaxEntries entries).
 ArchiveDirectory ReadArchiveDirectory(Stream& stream);
 
 // Opens the archive read-only and returns ReadEntryFromStream on it. A file that cannot be
-// opened throws EFOpenError naming it; everything else throws EVXAError.
+// opened (missing, or a folder, FIFO or device) throws EFOpenError naming it; everything
+// else throws EVXAError.
 std::unique_ptr<MemoryStream> ReadArchiveEntry(const std::string& archivePath,
-                                               const std::string& entryId);
+                                               const std::string& entryId,
+                                               size_t maxBytes = kArchiveMaxUnpackedSize);
 
 // The bytes of the first entry whose ID matches entryId, positioned at their start; the
-// stream holds exactly the entry's UnpackedSize bytes.
-std::unique_ptr<MemoryStream> ReadEntryFromStream(Stream& stream, const std::string& entryId);
+// stream holds exactly the entry's UnpackedSize bytes. maxBytes is the most the caller can
+// use (never more than kArchiveMaxUnpackedSize): a longer entry is refused before anything is
+// allocated for it. The directory is looked through a few records at a time, up to the match.
+std::unique_ptr<MemoryStream> ReadEntryFromStream(Stream& stream, const std::string& entryId,
+                                                  size_t maxBytes = kArchiveMaxUnpackedSize);
+
+// For readers of a fixed-size record: the first `bytes` bytes of the entry, or all of it when
+// it is shorter. Nothing past them is read or expanded, however large the entry claims to be.
+std::unique_ptr<MemoryStream> ReadArchiveEntryPrefix(const std::string& archivePath,
+                                                     const std::string& entryId, size_t bytes);
+std::unique_ptr<MemoryStream> ReadEntryPrefixFromStream(Stream& stream, const std::string& entryId,
+                                                        size_t bytes);
 
 // Expands packed blocks from the packed stream's position to its end into a new stream of
 // unpackedSize bytes, positioned at its start. Bytes the blocks do not reach are zero.

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "archive/little_endian.h"
 #include "platform/app/atomic_file.h"
+#include "platform/app/data_file.h"
 #include "platform/app/write_gate.h"
 
 namespace pelmora {
@@ -230,19 +230,24 @@ bool LoadRecords(const std::string& appDir, const std::string& fileName, Records
   const std::string path = RecordsPath(appDir, fileName);
   std::error_code error;
   const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(path, error));
-  std::ifstream in(path, std::ios::binary);
+  // Its first 1076 bytes, read from a regular file only: a FIFO or a device under the name
+  // is said once and never waited on.
+  const platform::DataFile file =
+      platform::ReadDataFile(path, bytes.size(), platform::DataFileLonger::TakeFirstBytes);
+  if (file.status == platform::DataFileStatus::NotAFile) {
+    std::fprintf(stderr, "pelmora: records file \"%s\": %s; the defaults are used\n", path.c_str(),
+                 file.why.c_str());
+  }
   bool good = false;
-  if (in) {
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() == static_cast<std::streamsize>(bytes.size())) {
-      RecordsImage read = DecodeRecords(bytes);
-      // Whatever the check says, the header is now the file's.
-      image.Magic = read.Magic;
-      image.FormatValue = read.FormatValue;
-      if (ComputeCheckValue(read) == read.CheckValue) {
-        image = read;
-        good = true;
-      }
+  if (file.Ok() && file.bytes.size() == bytes.size()) {
+    std::memcpy(bytes.data(), file.bytes.data(), bytes.size());
+    RecordsImage read = DecodeRecords(bytes);
+    // Whatever the check says, the header is now the file's.
+    image.Magic = read.Magic;
+    image.FormatValue = read.FormatValue;
+    if (ComputeCheckValue(read) == read.CheckValue) {
+      image = read;
+      good = true;
     }
   }
   if (!good) {

@@ -141,8 +141,9 @@ std::string RecordsPath(const std::string& appDir, const std::string& fileName);
 
 // Reads the theme's records file into `image` and returns true when it was good: at least
 // 1076 bytes (a longer file is read for its first 1076) whose check value matches. Otherwise
-// (missing, shorter, unreadable, or a check value that does not match) both stage tables and
-// the normal table get their defaults and false is returned; Magic and FormatValue keep what
+// (missing, shorter, unreadable, a folder, FIFO or device under the name, which gets one line
+// on stderr, or a check value that does not match) both stage tables and the normal table get
+// their defaults and false is returned; Magic and FormatValue keep what
 // the image held, or the file's bytes when the whole image was read. A bad file is never
 // written over; a missing one is made at once with the defaults (and record/ with it), and
 // when that fails one line goes to stderr and the defaults stay in memory.

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
 #include "archive/little_endian.h"
 #include "archive/stream.h"
 #include "archive/vxarc.h"
+#include "platform/app/data_file.h"
 #include "platform/app/file_list.h"
 
 namespace pelmora {
@@ -74,11 +76,17 @@ const uint8_t* StageSetRecord::Stages(int32_t s) const {
 
 void LoadStageSet(const std::string& appDir, const std::string& fileName, StageSetRecord& into) {
   const std::string path = ThemePath(appDir + "stage/", fileName);
+  const std::string notAFile = platform::NotAFileReason(path);
+  if (!notAFile.empty()) Refuse(path, notAFile);
   std::unique_ptr<MemoryStream> entry;
   try {
-    entry = ReadArchiveEntry(path, kStageSetEntry);
+    // Only the record's bytes: an entry that claims to be larger is never read further, so a
+    // theme of a few kilobytes cannot make the game read or hold gigabytes.
+    entry = ReadArchiveEntryPrefix(path, kStageSetEntry, kStageSetSize);
   } catch (const std::runtime_error& error) {  // EFOpenError and EVXAError
     Refuse(path, error.what());
+  } catch (const std::bad_alloc&) {
+    Refuse(path, "not enough memory to read it");
   }
   const std::vector<uint8_t>& bytes = entry->Bytes();
   if (bytes.size() < kStageSetSize) {
@@ -95,19 +103,30 @@ void ListThemes(const std::string& appDir, ThemeCatalog& catalog, const ThemeLog
   catalog.CurrentTheme = -1;
 
   const std::string stageDir = appDir + "stage/";
+  const auto leaveOut = [&log](const std::string& why) {
+    const std::string message = why + "; the theme is left out";
+    if (log) {
+      log(message);
+    } else {
+      WriteToStderr(message);
+    }
+  };
   int32_t row = 0;
-  for (const std::string& name : platform::ListFiles(stageDir, kThemeMask)) {
+  // Folders, FIFOs and devices under a theme's name are listed too, to be left out with their
+  // line; a link that leads nowhere is nothing at all.
+  for (const std::string& name : platform::ListNames(stageDir, kThemeMask)) {
     if (row == kMaxThemes) break;
+    const std::string path = stageDir + name;
+    if (!platform::IsRegularFile(path)) {
+      const std::string notAFile = platform::NotAFileReason(path);
+      if (!notAFile.empty()) leaveOut("theme file '" + path + "': " + notAFile);
+      continue;
+    }
     const std::string fileName = name.substr(0, name.size() - kExtensionSize);
     try {
       LoadStageSet(appDir, fileName, catalog.StageSet);
     } catch (const EThemeError& error) {
-      const std::string message = std::string(error.what()) + "; the theme is left out";
-      if (log) {
-        log(message);
-      } else {
-        WriteToStderr(message);
-      }
+      leaveOut(error.what());
       continue;
     }
     ThemeRow& theme = catalog.ThemeList[static_cast<size_t>(row)];

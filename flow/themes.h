@@ -58,15 +58,17 @@ using ThemeLog = std::function<void(const std::string&)>;
 // Reads the stage set of appDir + "stage/" + fileName + ".pth" (appDir ends with a slash) into
 // `into`, straight from the archive entry. A theme file whose ".pth" differs only in letter
 // case is found too. Throws EThemeError, leaving `into` as it was, when the file is missing,
-// is not an archive, lacks the stage set or holds fewer than 3132 bytes of it; a longer entry
-// is read for its first 3132 bytes.
+// is not a regular file, is not an archive, lacks the stage set or holds fewer than 3132 bytes
+// of it; a longer entry is read for its first 3132 bytes and no further, whatever size it
+// claims.
 void LoadStageSet(const std::string& appDir, const std::string& fileName, StageSetRecord& into);
 
 // Makes the theme list from the "*.pth" files of appDir + "stage/", in name order without
 // regard to case: every row cleared first, then one row per readable theme, at most 64, each
-// file loaded once. A theme that cannot be read takes no row and gets one line in the log;
-// the listing goes on. Afterwards catalog.StageSet holds the last theme listed and
-// CurrentTheme is 0, also when nothing was listed.
+// file loaded once. A theme that cannot be read, and a folder, FIFO or device of a theme's
+// name, takes no row and gets one line in the log; the listing goes on. Afterwards
+// catalog.StageSet holds the last theme listed and CurrentTheme is 0, also when nothing was
+// listed.
 void ListThemes(const std::string& appDir, ThemeCatalog& catalog, const ThemeLog& log = {});
 
 }  // namespace pelmora

@@ -9,6 +9,7 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
+#include "platform/app/atomic_file.h"
 #include "platform/app/write_gate.h"
 #include "platform/audio/media_player.h"
 #include "platform/text/text_renderer.h"
@@ -179,6 +180,11 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Pump();
 
   ReadSettings(iniPath, Settings);
+  // Saves that an earlier run could not finish (a crash, a power cut) left temporary files;
+  // a run for replays writes and removes nothing.
+  if (platform::WritesOpen())
+    for (const char* folder : {"", "record/", "replay/"})
+      platform::RemoveStaleTemporaries(Startup.AppDir + folder);
   ApplyDerivedSettings();
   if (Startup.VgaActive && !Settings.Stretch) {
     Startup.ScreenOffsetX = 160;

@@ -77,9 +77,9 @@ struct NameEntryState {
   int32_t NameCursor = 1;
 };
 
-// Where the next screenshot goes: appDir + "snapN.bmp" for the first N from 0 whose file does
-// not exist; when all up to 9999 do, snap9999.bmp once more.
-std::string NextScreenshotPath(const std::string& appDir);
+// The names a screenshot may take, in order: appDir + "snap<n>.bmp" for n from 0 to 9999, then
+// "" (no more). A screenshot takes the first that is free when it is written.
+std::string ScreenshotPath(const std::string& appDir, int32_t n);
 
 class TForm1 : public platform::Form, public GameHost, public ReplayHost {
  public:

@@ -1,11 +1,12 @@
 // The form's mouse and key events. They only record what the player did; the screens read it
 // in the next frame. The screenshot key is the one with an effect of its own.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "display/vexa.h"
+#include "display/vexa_debug.h"
 #include "display/vexa_gen_surface.h"
+#include "platform/app/atomic_file.h"
+#include "platform/app/file_list.h"
 #include "platform/app/write_gate.h"
 #include "shell/main.h"
 
@@ -20,19 +21,11 @@ constexpr uint16_t kKeyP = 'P';
 constexpr uint16_t kTechKeys[kTechCount] = {'Z', 'X', 'C', 'V', 'B', 'N', 'M'};
 constexpr int32_t kLastSnapNumber = 9999;
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
-// The first snapN.bmp not taken; when all are, the last one is written again.
-std::string NextScreenshotPath(const std::string& appDir) {
-  for (int32_t n = 0;; ++n) {
-    const std::string path = appDir + "snap" + std::to_string(n) + ".bmp";
-    if (n == kLastSnapNumber || !Exists(path)) return path;
-  }
+std::string ScreenshotPath(const std::string& appDir, int32_t n) {
+  if (n < 0 || n > kLastSnapNumber) return {};
+  return appDir + "snap" + std::to_string(n) + ".bmp";
 }
 
 void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
@@ -64,9 +57,20 @@ void TForm1::SelectTechByKey(int32_t tech) {
 
 void TForm1::TakeScreenshot() {
   if (!vexa1_ || !vexa1_->PrimarySurface()) return;
-  // The watcher's own act: it passes the gate a replay closes.
+  // The picture is written whole under a temporary name of the game's own, then takes the
+  // first free snapN.bmp in one step: two games in one folder never write over each other's
+  // screenshots, and no file already there is replaced. It is the watcher's own act: it
+  // passes the gate a replay closes.
   platform::WatcherWrite asked;
-  vexa1_->PrimarySurface()->SaveBMP(NextScreenshotPath(Startup.AppDir));
+  const std::string made = platform::NewTemporaryPath(Startup.AppDir);
+  vexa1_->PrimarySurface()->SaveBMP(made);
+  if (!platform::IsRegularFile(made)) return;  // the display layer said why
+  try {
+    platform::ClaimNewName(made, [this](int32_t n) { return ScreenshotPath(Startup.AppDir, n); });
+  } catch (const platform::EFileWriteError& e) {
+    // In the display layer's words, as when the picture cannot be written.
+    display::VexaDebugLog("ファイル" + e.Path() + "を作れません: " + e.Reason());
+  }
 }
 
 // The live input: while a replay plays, the window's input goes nowhere (LiveInput).

@@ -12,6 +12,7 @@
 #include "display/vexa_surface.h"
 #include "draw/sprite_rects.h"
 #include "platform/app/application.h"
+#include "platform/app/data_file.h"
 #include "platform/app/file_list.h"
 #include "platform/audio/media_player.h"
 #include "shell/main.h"
@@ -88,7 +89,11 @@ void TForm1::SelectBgm() {
 void TForm1::PlayMidi(const std::string& name) {
   platform::TMediaPlayer& player = *mediaPlayer1_;
   const std::string path = Startup.AppDir + "midi/" + name;
-  if (name.empty() || !platform::IsRegularFile(path)) {
+  // Missing music is silence; a folder, FIFO or device under the name goes on to the player,
+  // which says why it plays nothing.
+  const bool nothingThere =
+      !platform::IsRegularFile(path) && platform::NotAFileReason(path).empty();
+  if (name.empty() || nothingThere) {
     Sound.BgmLoop = false;
     if (player.Mode() == platform::TMPModes::mpPlaying) player.Stop();
     Pump();

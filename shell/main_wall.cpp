@@ -1,9 +1,12 @@
 // The back wall behind the blocks: nothing, the sheet's tile strips, or a picture from the
 // wall folder chosen by the BackWall setting.
+#include <cstdio>
 #include <string>
 
+#include "archive/printable.h"
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
+#include "platform/app/data_file.h"
 #include "platform/app/file_list.h"
 #include "shell/main.h"
 
@@ -40,6 +43,14 @@ void TForm1::SelectBackWall() {
 
 void TForm1::LoadWallPicture(const std::string& name) {
   if (!WallSurface_) return;
+  // A folder, FIFO or device under the picture's name is said and never read.
+  // (No name is no picture: the wall stays plain without a word.)
+  const std::string notAFile =
+      name.empty() ? "" : platform::NotAFileReason(Startup.AppDir + "wall/" + name);
+  if (!notAFile.empty()) {
+    std::fprintf(stderr, "pelmora: wall picture '%swall/%s': %s; the wall stays plain\n",
+                 Printable(Startup.AppDir).c_str(), Printable(name).c_str(), notAFile.c_str());
+  }
   CurrentWallPicture = name;
   // What the picture does not cover (a small or missing one) shows dark blue.
   WallSurface_->Fill(kWallRect, vexa1_->MakeColor(0, 0, 0, 128));

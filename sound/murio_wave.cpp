@@ -7,6 +7,7 @@
 
 #include "archive/stream.h"
 #include "archive/vxarc.h"
+#include "platform/app/data_file.h"
 #include "sound/murio.h"
 #include "sound/murio_debug.h"
 #include "sound/riff_wave.h"
@@ -19,7 +20,10 @@ namespace {
 constexpr uint32_t kWaveBufferFlags = audio::kBufferStatic | audio::kBufferCtrlFrequency |
                                       audio::kBufferCtrlPan | audio::kBufferCtrlVolume;
 
-constexpr int64_t kMaxWaveFile = 64 << 20;
+// The longest wave an effect may be: about 24 seconds of 44.1 kHz 16-bit stereo, where the
+// game's longest effect lasts under a second. A wave file or entry claiming more is never read
+// past this.
+constexpr size_t kMaxWaveBytes = 4 << 20;
 
 const char* ProblemText(WaveProblem problem) {
   switch (problem) {
@@ -84,14 +88,18 @@ std::unique_ptr<TMurioGenWave> TMurioGenWave::CreateFromFile(TMurio& owner,
                                                              const std::string& fileName) {
   std::unique_ptr<TMurioGenWave> wave(new TMurioGenWave(owner));
   if (!owner.Available()) return wave;
-  std::unique_ptr<FileStream> file = FileStream::Open(fileName);
-  if (!file) {
+  // A longer file is read only as far as that bound; its data chunk then ends there.
+  const platform::DataFile file =
+      platform::ReadDataFile(fileName, kMaxWaveBytes, platform::DataFileLonger::TakeFirstBytes);
+  if (file.status == platform::DataFileStatus::Missing) {
     MurioDebugLog(fileName + "が、見つかりません");
     return wave;
   }
-  // Effects are a few hundred kilobytes; a bigger file is read only as far as that bound.
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), kMaxWaveFile)));
-  bytes.resize(file->Read(bytes.data(), bytes.size()));
+  if (!file.Ok()) {
+    MurioDebugLog(fileName + "が、読み込めません: " + file.why);
+    return wave;
+  }
+  const std::vector<uint8_t>& bytes = file.bytes;
   wave->Load(bytes.data(), bytes.size(), fileName);
   return wave;
 }
@@ -102,7 +110,7 @@ std::unique_ptr<TMurioGenWave> TMurioGenWave::CreateFromArchive(TMurio& owner,
   std::unique_ptr<TMurioGenWave> wave(new TMurioWaveData(owner));
   std::unique_ptr<MemoryStream> entry;
   try {
-    entry = ReadArchiveEntry(archiveName, entryName);
+    entry = ReadArchiveEntry(archiveName, entryName, kMaxWaveBytes);
   } catch (const std::exception& e) {
     // The layer's own words, then the reader's reason: the entry missing, the archive
     // missing, or what is damaged in it.

@@ -18,12 +18,13 @@ class TMurioGenWave {
   TMurioGenWave(const TMurioGenWave&) = delete;
   TMurioGenWave& operator=(const TMurioGenWave&) = delete;
 
-  // Reads the WAVE file. A file that cannot be opened or is not a usable WAVE file writes
-  // one line naming it in murio.debug and leaves the wave empty; so does the absence of a
-  // sound device, without a line.
+  // Reads the WAVE file (its first 4 MiB at most). A file that cannot be opened (missing, or a
+  // folder, FIFO or device) or is not a usable WAVE file writes one line naming it in
+  // murio.debug and leaves the wave empty; so does the absence of a sound device, without a
+  // line.
   static std::unique_ptr<TMurioGenWave> CreateFromFile(TMurio& owner, const std::string& fileName);
   // Reads the entry of the archive; throws EMurio naming both, and the reader's reason after
-  // them, when the entry cannot be had.
+  // them, when the entry cannot be had (an entry of more than 4 MiB is refused unread).
   // A damaged WAVE inside is logged as "archive:entry" and leaves the wave empty.
   static std::unique_ptr<TMurioGenWave> CreateFromArchive(TMurio& owner,
                                                           const std::string& archiveName,

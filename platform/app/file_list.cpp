@@ -50,7 +50,10 @@ bool MatchesFileMask(const std::string& name, const std::string& pattern) {
   return p == pattern.size();
 }
 
-std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+namespace {
+
+std::vector<std::string> List(const std::string& folder, const std::string& pattern,
+                              bool filesOnly) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;
@@ -59,12 +62,22 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   for (const fs::directory_iterator end; it != end; it.increment(error)) {
     if (error) break;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;  // follows links; folders are not themes
+    if (filesOnly && !it->is_regular_file(typeError)) continue;  // follows links
     std::string name = it->path().filename().string();
     if (MatchesFileMask(name, pattern)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+  return List(folder, pattern, /*filesOnly=*/true);
+}
+
+std::vector<std::string> ListNames(const std::string& folder, const std::string& pattern) {
+  return List(folder, pattern, /*filesOnly=*/false);
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -16,6 +16,10 @@ bool MatchesFileMask(const std::string& name, const std::string& pattern);
 // listing is the same on every run). A missing or unreadable folder lists nothing.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 
+// As ListFiles, but every name in folder that matches, whatever it is (a folder, a FIFO, a
+// link that leads nowhere...): for readers that say why they skip what is not a file.
+std::vector<std::string> ListNames(const std::string& folder, const std::string& pattern);
+
 // True when path names a regular file (through links), as a data file must be.
 bool IsRegularFile(const std::string& path);
 

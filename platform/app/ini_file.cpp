@@ -1,15 +1,12 @@
 #include "platform/app/ini_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/app/atomic_file.h"
-#include "platform/app/unique_fd.h"
+#include "platform/app/data_file.h"
 
 namespace pelmora::platform {
 namespace {
@@ -128,41 +125,24 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void IniFile::Load() {
-  UniqueFd fd(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) {
-      loadError_ = "cannot read " + Quoted(fileName_) + ": " + std::strerror(errno);
-    }
-    return;
-  }
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    loadError_ = Quoted(fileName_) + " is not a regular file";
-    return;
-  }
-  readOnly_ = (info.st_mode & S_IWUSR) == 0;
-  if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
-    loadError_ = Quoted(fileName_) + " is larger than " + std::to_string(kMaxFileSize) +
-                 " bytes, too large for a settings file";
-    return;
-  }
-  // Read up to one byte past the limit, so a file that grew meanwhile is still caught.
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      loadError_ = "cannot read " + Quoted(fileName_) + ": " + std::strerror(errno);
+  const DataFile file = ReadDataFile(fileName_, kMaxFileSize);
+  switch (file.status) {
+    case DataFileStatus::Ok:
+      break;
+    case DataFileStatus::Missing:
       return;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > kMaxFileSize) {
-      loadError_ = Quoted(fileName_) + " is too large for a settings file";
+    case DataFileStatus::NotAFile:
+      loadError_ = Quoted(fileName_) + " is " + file.why;
       return;
-    }
+    case DataFileStatus::TooLarge:
+      loadError_ = Quoted(fileName_) + " is " + file.why + ", too large for a settings file";
+      return;
+    case DataFileStatus::Failed:
+      loadError_ = "cannot read " + Quoted(fileName_) + ": " + file.why;
+      return;
   }
+  readOnly_ = (file.mode & S_IWUSR) == 0;
+  const std::string text(file.bytes.begin(), file.bytes.end());
 
   size_t start = 0;
   if (text.compare(0, kUtf8BomSize, kUtf8Bom) == 0) {

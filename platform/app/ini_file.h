@@ -38,7 +38,8 @@ class IniFile {
   static constexpr size_t kMaxFileSize = 1 << 20;
 
   // Loads the file now. A missing file is an empty one. A file that exists but cannot be read
-  // (or is far too large) also reads as empty; LoadError() then says why, and UpdateFile()
+  // (or is far too large, or is a folder, FIFO or device, which is never waited on) also reads
+  // as empty; LoadError() then says why, and UpdateFile()
   // refuses to replace what it could not read.
   explicit IniFile(std::string fileName);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/app/data_file.h"
 #include "platform/audio/midi_file_check.h"
 #include "platform/audio/soundfont_search.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr double kSynthGain = 0.25;
 constexpr float kFullScale = 32767.0f;
 // Larger files are not music for this game.
-constexpr long kMaxMidiBytes = 16 << 20;
+constexpr size_t kMaxMidiBytes = 16 << 20;
 // FluidSynth renders this many frames at a time, and so holds up to this many ahead.
 constexpr uint32_t kFlushFrames = 64;
 
@@ -62,33 +63,24 @@ class OneOpenMpThread {
   int saved_ = 0;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    why = std::string("cannot read (") + std::strerror(errno) + ")";
-    return false;
+  platform::DataFile file = platform::ReadDataFile(path, kMaxMidiBytes);
+  switch (file.status) {
+    case platform::DataFileStatus::Ok:
+      bytes = std::move(file.bytes);
+      return true;
+    case platform::DataFileStatus::NotAFile:
+      why = file.why;
+      return false;
+    case platform::DataFileStatus::TooLarge:
+      why = "too large for a MIDI file";
+      return false;
+    case platform::DataFileStatus::Missing:
+    case platform::DataFileStatus::Failed:
+      break;
   }
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) {
-    why = std::string("cannot read (") + std::strerror(errno) + ")";
-    return false;
-  }
-  const long size = std::ftell(f.get());
-  if (size < 0 || size > kMaxMidiBytes) {
-    why = size < 0 ? std::string("cannot read (") + std::strerror(errno) + ")"
-                   : std::string("too large for a MIDI file");
-    return false;
-  }
-  std::rewind(f.get());
-  bytes.resize(size_t(size));
-  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-    why = "cannot read (a read error)";
-    return false;
-  }
-  return true;
+  why = "cannot read (" + file.why + ")";
+  return false;
 }
 
 std::string NoSoundFontReason(const std::string& choice) {

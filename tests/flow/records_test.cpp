@@ -1,6 +1,8 @@
 #include "flow/records.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -421,6 +423,48 @@ TEST_F(RecordsFile, SaveMakesTheFolderAndRoundTripsThroughLoad) {
   RecordsImage again{};
   EXPECT_TRUE(LoadRecords(appDir_, "wood", again));
   EXPECT_EQ(RecordNameText(again.StageTimeTable[0].Name), "AGAIN");
+}
+
+// A theme whose file has the longest name a folder allows (251 characters and ".pth") has a
+// records file of 255 characters; it is made, kept and read back like any other.
+TEST_F(RecordsFile, AThemeOfTheLongestNameKeepsItsRecords) {
+  const std::string theme(251, 'L');
+  RecordsImage image = InitialRecordsImage();
+  EXPECT_FALSE(LoadRecords(appDir_, theme, image));  // made with the defaults
+  EXPECT_EQ(RecordListing(), std::set<std::string>{theme + ".urd"});
+  InsertNormalRecord(image, "LONG", {77777, 3, 30, 4000});
+  SaveRecords(appDir_, theme, image);
+  RecordsImage again = InitialRecordsImage();
+  EXPECT_TRUE(LoadRecords(appDir_, theme, again));
+  EXPECT_EQ(RecordNameText(again.NormalTable[0].Name), "LONG");
+  EXPECT_EQ(again.NormalTable[0].Score, 77777);
+  EXPECT_EQ(RecordListing(), std::set<std::string>{theme + ".urd"});
+}
+
+// A folder, FIFO or device under a records file's name: the defaults, one line, and whatever
+// is there stays as it is (a FIFO is never waited on).
+TEST_F(RecordsFile, WhatIsNoFileGivesTheDefaultsWithOneLineAndStays) {
+  fs::create_directories(RecordDir());
+  fs::create_directory(RecordFile("folder"));
+  ASSERT_EQ(::mkfifo(RecordFile("pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", RecordFile("zero"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"folder", "a folder"}, {"pipe", "a FIFO"}, {"zero", "a device"}};
+  for (const auto& [theme, kind] : cases) {
+    RecordsImage image = UnusualImage();
+    ::testing::internal::CaptureStderr();
+    ::alarm(30);
+    EXPECT_FALSE(LoadRecords(appDir_, theme, image));
+    ::alarm(0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "pelmora: records file \"" + RecordFile(theme).string() + "\": " + kind +
+                  ", not a regular file; the defaults are used\n");
+    ExpectDefaultTables(image);
+  }
+  EXPECT_TRUE(fs::is_directory(RecordFile("folder")));
+  EXPECT_TRUE(fs::is_fifo(RecordFile("pipe")));
+  EXPECT_TRUE(fs::is_symlink(RecordFile("zero")));
+  EXPECT_EQ(RecordListing(), (std::set<std::string>{"folder.urd", "pipe.urd", "zero.urd"}));
 }
 
 TEST_F(RecordsFile, AFailedSaveLeavesThePreviousFileWholeAndNothingBehind) {

@@ -1,6 +1,8 @@
 #include "flow/themes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -282,6 +284,52 @@ TEST_F(Themes, SkipsADamagedThemeWithOneLineNamingIt) {
   }
   EXPECT_NE(log[3].find("3131 bytes"), std::string::npos) << log[3];
   EXPECT_NE(log[2].find("pelmorastg.pss"), std::string::npos) << log[2];
+}
+
+// What is no theme file is left out with its kind, never waited on (a FIFO) or read (a device);
+// a theme that claims a stage set of two gigabytes, in a sparse file that size, is read for
+// its first 3132 bytes and listed.
+TEST_F(Themes, NoFileIsLeftOutWithItsKindAndAHugeClaimIsReadForItsRecordOnly) {
+  const Bytes good = StageSetBytes("Good", "", 3, 1);
+  const Bytes huge = StageSetBytes("Huge", "Claims", 15, 2);
+  WriteTheme("a_good", good);
+  fs::create_directory(StageFile("b_folder.pth"));
+  ASSERT_EQ(::mkfifo(StageFile("c_pipe.pth").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", StageFile("d_zero.pth"));
+  fs::create_symlink("gone.pth", StageFile("e_gone.pth"));  // nothing there: no line
+  Bytes archive = ArchiveOf(kStageSetEntry, huge, /*packed=*/false);
+  const int64_t claim = 2'000'000'000;
+  for (int i = 0; i < 4; ++i) archive[256 + 8 + i] = static_cast<uint8_t>(claim >> (8 * i));
+  WriteFile("f_huge.pth", archive);
+  ASSERT_EQ(::truncate(StageFile("f_huge.pth").c_str(), claim + 4096), 0);
+
+  ::alarm(30);  // a listing that waits on the FIFO ends the test program
+  ThemeCatalog catalog;
+  const std::vector<std::string> log = List(catalog);
+  ::alarm(0);
+
+  const std::string stage = appDir_ + "stage/";
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "theme file '" + stage +
+                         "b_folder.pth': a folder, not a regular file; the theme is left out",
+                     "theme file '" + stage +
+                         "c_pipe.pth': a FIFO, not a regular file; the theme is left out",
+                     "theme file '" + stage +
+                         "d_zero.pth': a device, not a regular file; the theme is left out"}));
+  ASSERT_EQ(catalog.LastThemeIndex, 1);
+  EXPECT_EQ(catalog.ThemeList[0].FileName, "a_good");
+  EXPECT_EQ(catalog.ThemeList[1].FileName, "f_huge");
+  EXPECT_EQ(catalog.ThemeList[1].ThemeName, "Huge");
+  EXPECT_EQ(catalog.ThemeList[1].LastStage, 15);
+  EXPECT_TRUE(SameBytes(catalog.StageSet, huge));
+
+  // Chosen later, a theme that has become a FIFO is refused the same way.
+  StageSetRecord record;
+  fs::remove(StageFile("a_good.pth"));
+  ASSERT_EQ(::mkfifo(StageFile("a_good.pth").c_str(), 0644), 0);
+  ::alarm(30);
+  EXPECT_THROW(LoadStageSet(appDir_, "a_good", record), EThemeError);
+  ::alarm(0);
 }
 
 TEST_F(Themes, ADamagedThemeTakesNoneOfThe64Rows) {

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the theme loading path, as a damaged stage/<theme>.pth would reach
-// it: the stage set entry read from the archive, its accessors, and LoadStageSet on a
-// temporary folder holding the input as the theme file, then every stage of it laid out on
-// the block grid. Only EVXAError and EThemeError may come out; anything else, a crash or a
-// sanitizer report is a finding.
+// it: the stage set entry read from the archive (whole and as the game reads it, its first
+// 3132 bytes), its accessors, and LoadStageSet on a temporary folder holding the input as the
+// theme file, also with the file made two gigabytes long by a hole, then every stage of it
+// laid out on the block grid. Only EVXAError and EThemeError may come out; anything else, a crash
+// or a sanitizer report is a finding.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)stageFolder;
   const std::string& folder = temporary.path;
 
-  {
+  for (const bool prefix : {false, true}) {
     MemoryStream stream(std::vector<uint8_t>(data, data + size));
     try {
-      std::unique_ptr<MemoryStream> entry = ReadEntryFromStream(stream, kStageSetEntry);
+      std::unique_ptr<MemoryStream> entry =
+          prefix ? ReadEntryPrefixFromStream(stream, kStageSetEntry, kStageSetSize)
+                 : ReadEntryFromStream(stream, kStageSetEntry);
+      if (prefix && entry->Size() > static_cast<int64_t>(kStageSetSize)) __builtin_trap();
       StageSetRecord record;
       const size_t n = std::min<size_t>(static_cast<size_t>(entry->Size()), kStageSetSize);
       if (n > 0) std::memcpy(record.Bytes.data(), entry->Data(), n);
@@ -62,17 +68,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  const std::string theme = folder + "stage/x.pth";
   {
-    FILE* f = std::fopen((folder + "stage/x.pth").c_str(), "wb");
+    FILE* f = std::fopen(theme.c_str(), "wb");
     if (f == nullptr) __builtin_trap();
     if (size > 0 && std::fwrite(data, 1, size, f) != size) __builtin_trap();
     std::fclose(f);
   }
-  StageSetRecord record;
-  try {
-    LoadStageSet(folder, "x", record);
-    UseRecord(record);
-  } catch (const EThemeError&) {
+  // As the file is, and then made two gigabytes long with a hole after the input: every size
+  // and offset the directory claims up to there is then inside the file, as in a sparse theme
+  // of a few kilobytes on disk. Reading must still take only the stage set's bytes (the run's
+  // memory limit ends it otherwise).
+  for (const bool sparse : {false, true}) {
+    if (sparse && ::truncate(theme.c_str(), off_t{2} << 30) != 0) __builtin_trap();
+    StageSetRecord record;
+    try {
+      LoadStageSet(folder, "x", record);
+      UseRecord(record);
+    } catch (const EThemeError&) {
+    }
   }
   return 0;
 }

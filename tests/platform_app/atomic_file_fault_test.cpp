@@ -63,6 +63,17 @@ TEST_P(AtomicFileFault, LeavesTheOldFileAndNoTemporaryAndTheNextWriteGoesThrough
     // A new file fails the same way and leaves nothing at all.
     EXPECT_THROW(WriteFileAtomically((dir / "new.bin").string(), "x", 1), EFileWriteError);
     EXPECT_EQ(Listing(dir), std::set<std::string>{"records.urd"});
+    // So does one that would take the first free name.
+    try {
+      WriteNewFileAtomically(
+          [&dir](int32_t n) { return (dir / ("snap" + std::to_string(n))).string(); },
+          replacement.data(), replacement.size());
+      ADD_FAILURE() << "the write went through";
+    } catch (const EFileWriteError& e) {
+      EXPECT_EQ(e.Path(), (dir / "snap0").string());
+      EXPECT_EQ(e.Reason(), std::strerror(c.error));
+    }
+    EXPECT_EQ(Listing(dir), std::set<std::string>{"records.urd"});
   }
 
   WriteFileAtomically(path.string(), replacement.data(), replacement.size());

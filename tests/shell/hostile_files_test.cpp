@@ -1,9 +1,12 @@
 // Damaged and hostile files of every kind the game reads, dropped into its folder: the asset
 // archive and the waves in it, a theme, a records file, the settings, a back wall and a piece
-// of music. Each row names the lines the game must write (on stderr, and in the layer's log
-// where a layer writes them), whether it still goes from the title into play, and that the
-// records and settings already on disk are not touched by reading bad data.
+// of music, and folders, FIFOs and devices under their names. Each row names the lines the game
+// must write (on stderr, and in the layer's log where a layer writes them), whether it still goes
+// from the title into play, and that the records and settings already on disk are not touched by
+// reading bad data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -119,6 +122,58 @@ class HostileFilesTest : public FlowRig, public ::testing::WithParamInterface<Ho
   }
   std::string WallFile() const { return ReadTestFile(dir_ / "wall" / "wall1.bmp"); }
 
+  // Puts what is no file in the place of `relative`: a folder, a FIFO or a link to a device.
+  enum class NoFile { Folder, Fifo, DevZero, DevNull };
+  void Replace(const fs::path& relative, NoFile what) {
+    const fs::path path = dir_ / relative;
+    fs::remove(path);
+    switch (what) {
+      case NoFile::Folder:
+        fs::create_directory(path);
+        break;
+      case NoFile::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+      case NoFile::DevZero:
+        fs::create_symlink("/dev/zero", path);
+        break;
+      case NoFile::DevNull:
+        fs::create_symlink("/dev/null", path);
+        break;
+    }
+  }
+  // The first theme of the test folder is replaced by what is no file; a good copy of it is
+  // listed after it.
+  void ReplaceTheme(NoFile what) {
+    fs::copy_file(dir_ / "stage" / "quick.pth", dir_ / "stage" / "spare.pth");
+    Replace("stage/quick.pth", what);
+  }
+  // The test theme's stage set in a stored archive whose directory says `claim` bytes for it
+  // (the packed size too, packed), in a file that says it is that long: a hole on disk.
+  void DropHugeClaimTheme(bool packed, int64_t claim) {
+    std::unique_ptr<MemoryStream> stageSet =
+        ReadArchiveEntry((dir_ / "stage" / "quick.pth").string(), kStageSetEntry);
+    Bytes archive = vxa::BuildArchive({{kStageSetEntry, stageSet->Bytes()}}, packed);
+    PutLe32(&archive[kArchiveHeaderSize + 8], static_cast<uint32_t>(claim));
+    if (packed) PutLe32(&archive[kArchiveHeaderSize + 4], static_cast<uint32_t>(claim));
+    DropTheme(archive);
+    ASSERT_EQ(::truncate((dir_ / "stage" / "quick.pth").c_str(), claim + 4096), 0);
+  }
+  // The stored asset archive with `id`'s size claimed as two gigabytes, in a file that says it
+  // holds them.
+  void DropHugeClaimInArchive(const std::string& id) {
+    DropEditedArchive([&id](Bytes& b) { PutLe32(OffsetField(b, id) + 8, 2'000'000'000); });
+    ASSERT_EQ(::truncate((dir_ / "Pelmora.vxa").c_str(), 2'000'000'000 + (int64_t{1} << 20)), 0);
+  }
+  // A file's bytes; for what is no file, what it is (never read: a FIFO would wait).
+  std::string Contents(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) return ReadFile(path);
+    if (fs::is_directory(path, error)) return "(a folder)";
+    if (fs::is_fifo(path, error)) return "(a FIFO)";
+    return fs::is_symlink(fs::symlink_status(path, error)) ? "(a link)" : "(nothing)";
+  }
+
   std::string Expand(std::string text) const {
     const auto replace = [&text](const std::string& from, const std::string& to) {
       for (size_t at = text.find(from); at != std::string::npos;
@@ -208,6 +263,19 @@ const HostileCase kCases[] = {
        "アーカイブファイル Pelmora.vxa からの backv.wav のオープンに失敗しました: "
        "archive entry 'backv.wav': 10630 bytes from offset {size-10} run past the "
        "end of the file of {size} bytes"}}},
+    // Entries that claim two gigabytes in an archive made that long by a hole: refused unread,
+    // each by the bound its reader has.
+    {"SpriteEntryClaimingTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimInArchive("pelmoranf.bmp"); },
+     {{Log::Vexa,
+       "アーカイブからのビットマップの読み取りに失敗しました: archive entry "
+       "'pelmoranf.bmp': unpacked size 2000000000 exceeds the limit of 16777216 bytes"}}},
+    {"SoundEntryClaimingTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimInArchive("backv.wav"); },
+     {{Log::Murio,
+       "アーカイブファイル Pelmora.vxa からの backv.wav のオープンに失敗しました: "
+       "archive entry 'backv.wav': unpacked size 2000000000 exceeds the limit of 4194304 "
+       "bytes"}}},
     {"SpriteEntryMissing",
      [](HostileFilesTest& t) {
        auto entries = t.AssetEntries();
@@ -288,6 +356,32 @@ const HostileCase kCases[] = {
      {{Log::None,
        "theme file '{dir}stage/quick.pth': Vexa "
        "Archiveの扱えるデータではありません; the theme is left out"}}},
+    // Themes that claim gigabytes in a sparse file of that size: read for their 3132 bytes and
+    // played, or left out with a line; either way start-up stays small (no allocation may
+    // exceed 1 GiB in the test programs).
+    {"ThemeWhoseStageSetClaimsTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimTheme(/*packed=*/false, 2'000'000'000); },
+     {}},
+    {"ThemeWhosePackedDataClaimsTwoGigabytes",
+     [](HostileFilesTest& t) { t.DropHugeClaimTheme(/*packed=*/true, 2'000'000'000); },
+     {{Log::None,
+       "theme file '{dir}stage/quick.pth': archive entry 'pelmorastg.pss': packed size "
+       "2000000000 exceeds the limit of 18874368 bytes; the theme is left out"}}},
+    // What is no theme file under a theme's name: left out with one line, never waited on.
+    {"ThemeThatIsAFifo",
+     [](HostileFilesTest& t) { t.ReplaceTheme(HostileFilesTest::NoFile::Fifo); },
+     {{Log::None,
+       "theme file '{dir}stage/quick.pth': a FIFO, not a regular file; the theme is left out"}}},
+    {"ThemeThatIsAFolder",
+     [](HostileFilesTest& t) { t.ReplaceTheme(HostileFilesTest::NoFile::Folder); },
+     {{Log::None,
+       "theme file '{dir}stage/quick.pth': a folder, not a regular file; the theme is left "
+       "out"}}},
+    {"ThemeLinkedToDevZero",
+     [](HostileFilesTest& t) { t.ReplaceTheme(HostileFilesTest::NoFile::DevZero); },
+     {{Log::None,
+       "theme file '{dir}stage/quick.pth': a device, not a regular file; the theme is left "
+       "out"}}},
     // A records file: the defaults in memory, the file left as it is, nothing said.
     {"RecordsCutShort",
      [](HostileFilesTest& t) { t.Drop("record/quick.urd", std::string(100, 'x')); },
@@ -391,6 +485,39 @@ const HostileCase kCases[] = {
      "[Audio]\nEnableSE=1\n",
      false,
      [](FlowForm& form) { EXPECT_TRUE(form.Settings.Shadow); }},
+    {"RecordsThatAreAFifo",
+     [](HostileFilesTest& t) { t.Replace("record/quick.urd", HostileFilesTest::NoFile::Fifo); },
+     {{Log::None,
+       "records file \"{dir}record/quick.urd\": a FIFO, not a regular file; the defaults are "
+       "used"}},
+     true,
+     "[Audio]\nEnableSE=1\n",
+     false,
+     [](FlowForm& form) {
+       EXPECT_EQ(RecordNameText(form.Records.NormalTable[0].Name), "AAAAAAAA");
+     }},
+    {"RecordsThatAreAFolder",
+     [](HostileFilesTest& t) { t.Replace("record/quick.urd", HostileFilesTest::NoFile::Folder); },
+     {{Log::None,
+       "records file \"{dir}record/quick.urd\": a folder, not a regular file; the defaults are "
+       "used"}}},
+    // Settings that are no file: the defaults, one line, and never written over.
+    {"SettingsThatAreAFifo",
+     [](HostileFilesTest& t) { t.Replace("pelmora.ini", HostileFilesTest::NoFile::Fifo); },
+     {{Log::None,
+       "settings: \"{dir}pelmora.ini\" is a FIFO, not a regular file; using the defaults"}},
+     true,
+     "[Control]\nSlider=200\n",
+     false,
+     [](FlowForm& form) { EXPECT_EQ(form.Settings.Slider, 50); }},
+    {"SettingsLinkedToDevNull",
+     [](HostileFilesTest& t) { t.Replace("pelmora.ini", HostileFilesTest::NoFile::DevNull); },
+     {{Log::None,
+       "settings: \"{dir}pelmora.ini\" is a device, not a regular file; using the defaults"}}},
+    {"SettingsThatAreAFolder",
+     [](HostileFilesTest& t) { t.Replace("pelmora.ini", HostileFilesTest::NoFile::Folder); },
+     {{Log::None,
+       "settings: \"{dir}pelmora.ini\" is a folder, not a regular file; using the defaults"}}},
     // A back wall, loaded as the stage starts.
     {"WallThatIsNotABitmap",
      [](HostileFilesTest& t) {
@@ -419,6 +546,19 @@ const HostileCase kCases[] = {
      true,
      "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n",
      true},
+    {"WallThatIsAFifo",
+     [](HostileFilesTest& t) { t.Replace("wall/wall1.bmp", HostileFilesTest::NoFile::Fifo); },
+     {{Log::None,
+       "wall picture '{dir}wall/wall1.bmp': a FIFO, not a regular file; the wall stays plain"}},
+     true,
+     "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n"},
+    {"WallThatIsAFolder",
+     [](HostileFilesTest& t) { t.Replace("wall/wall1.bmp", HostileFilesTest::NoFile::Folder); },
+     {{Log::None,
+       "wall picture '{dir}wall/wall1.bmp': a folder, not a regular file; the wall stays "
+       "plain"}},
+     true,
+     "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n"},
     // Music: one line for the file, however often it is asked for.
     {"MusicThatIsGarbage",
      [](HostileFilesTest& t) { t.Drop("midi/game1.mid", kGarbage); },
@@ -426,14 +566,45 @@ const HostileCase kCases[] = {
        "no music from {dir}midi/game1.mid: {dir}midi/game1.mid: not a Standard MIDI File"}},
      true,
      "[Audio]\nEnableSE=1\nBGM=1\n"},
+    {"MusicThatIsAFifo",
+     [](HostileFilesTest& t) { t.Replace("midi/game1.mid", HostileFilesTest::NoFile::Fifo); },
+     {{Log::None,
+       "no music from {dir}midi/game1.mid: {dir}midi/game1.mid: a FIFO, not a regular file"}},
+     true,
+     "[Audio]\nEnableSE=1\nBGM=1\n"},
+    {"MusicLinkedToDevZero",
+     [](HostileFilesTest& t) { t.Replace("midi/game1.mid", HostileFilesTest::NoFile::DevZero); },
+     {{Log::None,
+       "no music from {dir}midi/game1.mid: {dir}midi/game1.mid: a device, not a regular file"}},
+     true,
+     "[Audio]\nEnableSE=1\nBGM=1\n"},
+    // The asset archive as no file: the sprite sheet's line and the effects' one line.
+    {"ArchiveThatIsAFifo",
+     [](HostileFilesTest& t) { t.Replace("Pelmora.vxa", HostileFilesTest::NoFile::Fifo); },
+     {{Log::Vexa,
+       "アーカイブからのビットマップの読み取りに失敗しました: cannot open file "
+       "'Pelmora.vxa': a FIFO, not a regular file"},
+      {Log::Murio,
+       "アーカイブファイル Pelmora.vxa からの choicev.wav のオープンに失敗しました: "
+       "cannot open file 'Pelmora.vxa': a FIFO, not a regular file"}}},
+    {"ArchiveLinkedToDevZero",
+     [](HostileFilesTest& t) { t.Replace("Pelmora.vxa", HostileFilesTest::NoFile::DevZero); },
+     {{Log::Vexa,
+       "アーカイブからのビットマップの読み取りに失敗しました: cannot open file "
+       "'Pelmora.vxa': a device, not a regular file"},
+      {Log::Murio,
+       "アーカイブファイル Pelmora.vxa からの choicev.wav のオープンに失敗しました: "
+       "cannot open file 'Pelmora.vxa': a device, not a regular file"}}},
 };
 
 TEST_P(HostileFilesTest, SaysWhatIsWrongGoesOnAndKeepsThePlayersFiles) {
   const HostileCase& c = GetParam();
   PrepareRecordsAndSettings(c.settings);
   c.damage(*this);
-  const std::string records = ReadFile(dir_ / "record" / "quick.urd");
-  const std::string settings = ReadFile(dir_ / "pelmora.ini");
+  const std::string records = Contents(dir_ / "record" / "quick.urd");
+  const std::string settings = Contents(dir_ / "pelmora.ini");
+  // A reader that waits on a FIFO would hang the test program; the alarm ends it instead.
+  ::alarm(60);
 
   FlowForm* started = nullptr;
   const auto play = [&] {
@@ -484,9 +655,10 @@ TEST_P(HostileFilesTest, SaysWhatIsWrongGoesOnAndKeepsThePlayersFiles) {
   EXPECT_EQ(ReadFile(dir_ / "vexa.debug"), vexa);
   EXPECT_EQ(ReadFile(dir_ / "murio.debug"), murio);
   if (c.check && started) c.check(*started);
+  ::alarm(0);
   // Reading bad data wrote nothing over what the player has.
-  EXPECT_EQ(ReadFile(dir_ / "record" / "quick.urd"), records);
-  EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), settings);
+  EXPECT_EQ(Contents(dir_ / "record" / "quick.urd"), records);
+  EXPECT_EQ(Contents(dir_ / "pelmora.ini"), settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFilesTest, ::testing::ValuesIn(kCases),

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "archive/little_endian.h"
 #include "game_rig.h"
@@ -82,18 +84,43 @@ TEST_F(InputTest, DTogglesTheOverlayAndEscapeWaitsForAScreen) {
   EXPECT_TRUE(form.Input.EscapeRequested);
 }
 
-TEST_F(InputTest, ScreenshotsTakeTheFirstFreeNumber) {
-  const fs::path base = dir_ / "shots";
-  fs::create_directories(base);
-  const std::string appDir = base.string() + "/";
-  EXPECT_EQ(NextScreenshotPath(appDir), appDir + "snap0.bmp");
-  WriteTestFile(base / "snap0.bmp", "x");
-  WriteTestFile(base / "snap1.bmp", "x");
-  WriteTestFile(base / "snap3.bmp", "x");
-  EXPECT_EQ(NextScreenshotPath(appDir), appDir + "snap2.bmp");
-  // A dangling link is taken, not written through.
-  fs::create_symlink(base / "elsewhere.bmp", base / "snap2.bmp");
-  EXPECT_EQ(NextScreenshotPath(appDir), appDir + "snap4.bmp");
+TEST_F(InputTest, ScreenshotsTakeTheFirstFreeNumberAndReplaceNothing) {
+  EXPECT_EQ(ScreenshotPath("dir/", 0), "dir/snap0.bmp");
+  EXPECT_EQ(ScreenshotPath("dir/", 9999), "dir/snap9999.bmp");
+  EXPECT_EQ(ScreenshotPath("dir/", 10000), "");
+
+  system_->SetDesktopBitDepth(24);
+  Start();
+  ASSERT_FALSE(app_->Idle());
+  WriteTestFile(dir_ / "snap0.bmp", "a player's picture");
+  WriteTestFile(dir_ / "snap1.bmp", "another");
+  WriteTestFile(dir_ / "snap3.bmp", "and one more");
+  // A link that leads nowhere takes its number too; nothing is written through it.
+  fs::create_symlink(dir_ / "elsewhere.bmp", dir_ / "snap2.bmp");
+  const auto before = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    return names;
+  }();
+
+  for (int i = 0; i < 2; ++i) {
+    system_->PushKey('P');
+    app_->ProcessMessages();
+  }
+  EXPECT_EQ(ReadFile(dir_ / "snap4.bmp").substr(0, 2), "BM");
+  EXPECT_EQ(ReadFile(dir_ / "snap5.bmp").substr(0, 2), "BM");
+  EXPECT_EQ(ReadFile(dir_ / "snap0.bmp"), "a player's picture");
+  EXPECT_EQ(ReadFile(dir_ / "snap1.bmp"), "another");
+  EXPECT_EQ(ReadFile(dir_ / "snap3.bmp"), "and one more");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "snap2.bmp"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.bmp"));
+  // Nothing else appeared: no temporary file is left.
+  std::set<std::string> after = before;
+  after.insert("snap4.bmp");
+  after.insert("snap5.bmp");
+  std::set<std::string> now;
+  for (const auto& entry : fs::directory_iterator(dir_)) now.insert(entry.path().filename());
+  EXPECT_EQ(now, after);
 }
 
 struct ShotCase {

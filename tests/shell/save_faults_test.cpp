@@ -102,22 +102,33 @@ class SaveFaultTest : public FlowRig,
   }
 
   // The one line a failed save of `file` says, on stderr.
-  std::string FailureLine(SaveKind kind, const std::string& file, const std::string& why) {
+  std::string FailureLine(SaveKind kind, const std::string& file, const std::string& why,
+                          uint32_t vexaLine) {
     switch (kind) {
       case SaveKind::Settings:
         return "pelmora: cannot write the settings file \"" + file + "\": " + why + "\n";
       case SaveKind::Records:
         return "pelmora: cannot write the records file \"" + file + "\": " + why + "\n";
       case SaveKind::Screenshot:
-        return "pelmora: " + VexaLine("ファイル" + file + "を作れません: " + why) + "\n";
+        return "pelmora: " +
+               display::DebugLog::FormatLine(vexaLine, "ファイル" + file + "を作れません: " + why) +
+               "\n";
     }
     return {};
   }
-  // The screenshot's line in vexa.debug: the next line of the display layer's log.
-  static std::string VexaLine(const std::string& text) {
-    return display::DebugLog::FormatLine(display::VexaLog().LineCount() + 1, text);
+  // The file a screenshot's line names: a temporary file of this process in the folder.
+  static std::string ShotInLine(const std::string& line, const fs::path& folder) {
+    const size_t from = line.find("ファイル");
+    const size_t to = line.find("を作れません");
+    if (from == std::string::npos || to == std::string::npos) return "(no file in the line)";
+    const fs::path named =
+        line.substr(from + std::strlen("ファイル"), to - from - std::strlen("ファイル"));
+    int64_t pid = 0;
+    EXPECT_EQ(named.parent_path(), folder);
+    EXPECT_TRUE(platform::ParseTemporaryFileName(named.filename(), &pid)) << named;
+    EXPECT_EQ(pid, ::getpid());
+    return named.string();
   }
-
   FlowForm* form_ = nullptr;
   std::optional<fs::path> lockedFolder_;
 };
@@ -136,10 +147,8 @@ TEST_P(SaveFaultTest, KeepsTheOldFileSaysWhyOnceAndTheGameGoesOn) {
   const std::set<std::string> listing = Listing(folder);
   const std::string vexaLog = ReadFile(dir_ / "vexa.debug");
   const std::string murioLog = ReadFile(dir_ / "murio.debug");
-  const std::string expected =
-      FailureLine(kind, file.string(), std::strerror(fault.realFolder ? EACCES : fault.error));
-  const std::string expectedLogLine =
-      kind == SaveKind::Screenshot ? expected.substr(std::strlen("pelmora: ")) : "";
+  const std::string why = std::strerror(fault.realFolder ? EACCES : fault.error);
+  const uint32_t vexaLine = display::VexaLog().LineCount() + 1;  // the screenshot's, if any
 
   if (fault.realFolder) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -152,6 +161,12 @@ TEST_P(SaveFaultTest, KeepsTheOldFileSaysWhyOnceAndTheGameGoesOn) {
   ::testing::internal::CaptureStderr();
   Save(kind);
   const std::string err = ::testing::internal::GetCapturedStderr();
+  // A screenshot is written under a temporary name of the game's own before it takes its
+  // number, and the line names the file that could not be written: that temporary one.
+  const std::string shown = kind == SaveKind::Screenshot ? ShotInLine(err, folder) : file.string();
+  const std::string expected = FailureLine(kind, shown, why, vexaLine);
+  const std::string expectedLogLine =
+      kind == SaveKind::Screenshot ? expected.substr(std::strlen("pelmora: ")) : "";
 
   // The display layer's line is in its log as well; the game's own lines only on stderr. A
   // game folder that cannot be written cannot take a new log either: the log says so.

@@ -1,12 +1,16 @@
 // The game coming up and going down on the headless backends: display mode, surfaces,
 // frames, settings at shutdown, and the start-up failure without a usable mode.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "archive/vxarc.h"
 #include "display/vexa.h"
@@ -14,6 +18,7 @@
 #include "display/vexa_surface.h"
 #include "game_rig.h"
 #include "platform/app/application.h"
+#include "platform/app/atomic_file.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/video/headless/headless_display.h"
 #include "platform/video/headless/headless_video_system.h"
@@ -131,6 +136,54 @@ TEST_F(StartupTest, StartUpBrokenOffLeavesTheSettingsFileAlone) {
   EXPECT_THROW(Start(), std::runtime_error);
   app_.reset();
   EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), "[Other]\nRed=7\n");
+}
+
+// Saves cut off by a crash in an earlier run (after the temporary file was written, before
+// it took its name) leave temporary files in the game folder, record/ and replay/; the next
+// start removes them. One of a game still running stays, and so do the player's files.
+TEST_F(StartupTest, LeftoversOfCrashedSavesGoAtTheNextStart) {
+  fs::create_directories(dir_ / "replay");
+  const std::vector<fs::path> saved = {dir_ / "pelmora.ini", dir_ / "record" / "quick.urd",
+                                       dir_ / "replay" / "quick-stage01-20261220-101500.rpl",
+                                       dir_ / "snap0.bmp"};
+  for (const fs::path& file : saved) {
+    pelmora::testing::WriteTestFile(file, "before");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      platform::InjectAtomicWriteCrash(platform::AtomicWriteStep::Rename);
+      platform::WriteFileAtomically(file.string(), "after", 5);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == platform::kAtomicWriteCrashExit);
+  }
+  const auto leftovers = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      int64_t pid = 0;
+      const std::string name = entry.path().filename();
+      if (platform::ParseTemporaryFileName(name, &pid)) names.push_back(name);
+    }
+    return names;
+  };
+  ASSERT_EQ(leftovers(dir_).size(), 2u);
+  ASSERT_EQ(leftovers(dir_ / "record").size(), 1u);
+  ASSERT_EQ(leftovers(dir_ / "replay").size(), 1u);
+  // A running game's save in progress, and files of the player with names like the game's.
+  const std::string running = platform::TemporaryFileName(::getpid(), 1000000000);
+  pelmora::testing::WriteTestFile(dir_ / running, "another game is writing this");
+  pelmora::testing::WriteTestFile(dir_ / "pelmora.ini.4Zx1aS", "a player's");
+  pelmora::testing::WriteTestFile(dir_ / "record" / ".pelmora-notes.tmp", "a player's");
+
+  TForm1& form = Start();
+  EXPECT_TRUE(form.Startup.Completed);
+  EXPECT_EQ(leftovers(dir_), std::vector<std::string>{running});
+  EXPECT_TRUE(leftovers(dir_ / "record").empty());
+  EXPECT_TRUE(leftovers(dir_ / "replay").empty());
+  EXPECT_TRUE(fs::exists(dir_ / "pelmora.ini.4Zx1aS"));
+  EXPECT_TRUE(fs::exists(dir_ / "record" / ".pelmora-notes.tmp"));
+  for (const fs::path& file : saved) EXPECT_EQ(ReadFile(file), "before") << file;
 }
 
 TEST_F(StartupTest, FrameLimiterSurvivesTheTickCountWrapping) {

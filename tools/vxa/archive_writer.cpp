@@ -37,18 +37,27 @@ std::vector<uint8_t> BuildArchive(const std::vector<ArchiveInput>& entries, bool
   constexpr int64_t kMaxFile = std::numeric_limits<int32_t>::max();
   const int64_t dataStart =
       kArchiveHeaderSize + static_cast<int64_t>(entries.size()) * kArchiveEntrySize;
-  if (dataStart > kMaxFile) throw std::runtime_error("too many entries for one archive");
+  if (dataStart > kMaxFile || entries.size() > static_cast<size_t>(kArchiveMaxEntries)) {
+    throw std::runtime_error("too many entries for one archive (the game reads at most " +
+                             std::to_string(kArchiveMaxEntries) + ")");
+  }
 
   std::vector<std::vector<uint8_t>> packedData;
   int64_t total = dataStart;
   for (const ArchiveInput& entry : entries) {
     const auto size = static_cast<int64_t>(entry.bytes.size());
-    if (packed && size > kArchiveMaxUnpackedSize) {
+    if (size > kArchiveMaxUnpackedSize) {
       throw std::runtime_error("entry '" + entry.id + "' of " + std::to_string(size) +
-                               " bytes is larger than a packed entry may be (" +
+                               " bytes is larger than an entry may be (" +
                                std::to_string(kArchiveMaxUnpackedSize) + " bytes)");
     }
-    if (packed) packedData.push_back(BpePack(entry.bytes));
+    if (packed) {
+      packedData.push_back(BpePack(entry.bytes));
+      if (packedData.back().size() > static_cast<size_t>(kArchiveMaxPackedSize)) {
+        throw std::runtime_error("entry '" + entry.id + "' packs to more than the reader takes (" +
+                                 std::to_string(kArchiveMaxPackedSize) + " bytes)");
+      }
+    }
     total += packed ? static_cast<int64_t>(packedData.back().size()) : size;
     if (total > kMaxFile) throw std::runtime_error("archive would exceed 2 GiB");
   }

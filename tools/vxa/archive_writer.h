@@ -14,8 +14,9 @@ struct ArchiveInput {
 };
 
 // The whole archive file. Throws std::runtime_error on an ID the reader could not find
-// again, on two IDs the reader would take for one, or on an archive too large for its
-// 32-bit offsets (or, packed, an entry larger than the reader expands).
+// again, on two IDs the reader would take for one, on more entries than the reader looks
+// through, on an entry larger than the reader reads, or on an archive too large for its
+// 32-bit offsets.
 std::vector<uint8_t> BuildArchive(const std::vector<ArchiveInput>& entries, bool packed);
 
 }  // namespace pelmora::vxa
