@@ -22,23 +22,32 @@ namespace pelmora {
 
 namespace {
 
-// <theme>-stage<NN>-<yyyymmdd>-<hhmmss>.rpl, local time; a name already taken gets -2, -3, ...
-std::string NewReplayPath(const std::string& folder, const std::string& theme, int32_t stage) {
+// <theme>-stage<NN>-<yyyymmdd>-<hhmmss>.rpl, local time, as the n-th try: the first as it is,
+// then -2, -3, ... up to -999. The theme's part is cut so the name fits a folder's limit of
+// 255 bytes however long the theme's own name is (the replay keeps it whole inside).
+std::string ReplayPath(const std::string& folder, const std::string& theme, int32_t stage,
+                       const std::string& when, int32_t n) {
+  if (n >= 999) return "";
+  char stagePart[24];
+  std::snprintf(stagePart, sizeof stagePart, "-stage%02d-", static_cast<int>(stage + 1));
+  const std::string tail =
+      std::string(stagePart) + when + (n > 0 ? "-" + std::to_string(n + 1) : "") + kReplayExtension;
+  std::string name = theme.empty() ? "replay" : theme;
+  constexpr size_t kNameMax = 255;
+  if (name.size() + tail.size() > kNameMax) name.resize(kNameMax - tail.size());
+  return folder + name + tail;
+}
+
+std::string Now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char when[32];
   std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
-  char stagePart[24];
-  std::snprintf(stagePart, sizeof stagePart, "-stage%02d-", static_cast<int>(stage + 1));
-  const std::string base = folder + (theme.empty() ? "replay" : theme) + stagePart + when;
-  std::string path = base + kReplayExtension;
-  for (int n = 2; platform::IsRegularFile(path) && n < 1000; ++n)
-    path = base + "-" + std::to_string(n) + kReplayExtension;
-  return path;
+  return when;
 }
 
-// A name NewReplayPath makes; a replay the player named (or brought) is never removed.
+// A name ReplayPath makes; a replay the player named (or brought) is never removed.
 bool IsRecordedReplayName(const std::string& name) {
   static const std::regex pattern(R"(^.+-stage[0-9]{2}-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.rpl$)");
   return std::regex_match(name, pattern);
@@ -229,15 +238,19 @@ void ReplayDirector::Write() {
     NotKept("cannot make " + Printable(Folder) + ": " + std::strerror(errno));
     return;
   }
-  const std::string path =
-      NewReplayPath(Folder, current_.Start.Theme, current_.Start.Flow.CurrentStage);
+  // The first free name is claimed in one step: two games in one folder keep both replays.
+  const std::string when = Now();
+  const ReplayStart& start = current_.Start;
   try {
-    platform::WriteFileAtomically(path, bytes.data(), bytes.size());
+    lastWritten_ = platform::WriteNewFileAtomically(
+        [&](int32_t n) {
+          return ReplayPath(Folder, start.Theme, start.Flow.CurrentStage, when, n);
+        },
+        bytes.data(), bytes.size());
   } catch (const platform::EFileWriteError& e) {
     NotKept(Printable(e.what()));
     return;
   }
-  lastWritten_ = path;
   PruneReplays(Folder, KeptReplays);
 }
 

@@ -1,14 +1,9 @@
 #include "shell/replay_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
-#include "platform/app/unique_fd.h"
+#include "platform/app/data_file.h"
 #include "shell/settings_table.h"
 
 #include "archive/little_endian.h"
@@ -519,26 +514,17 @@ Replay DecodeReplay(const uint8_t* data, size_t size) {
 }
 
 Replay ReadReplayFile(const std::string& path) {
-  // Opened without blocking, so a pipe or a device under the name cannot hold the game; only
-  // a regular file of a replay's size is read, and no more of it than fstat said.
-  const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0) throw EReplayError(std::string("it cannot be opened: ") + std::strerror(errno));
-  struct stat info;
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-    throw EReplayError("it is not a regular file");
-  if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kMaxReplayBytes)
-    throw EReplayError("it is larger than a replay can be (8 MiB)");
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = read(fd.Get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReplayError(std::string("it cannot be read: ") + std::strerror(errno));
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  const platform::DataFile file = platform::ReadDataFile(path, kMaxReplayBytes);
+  switch (file.status) {
+    case platform::DataFileStatus::Ok:
+      return DecodeReplay(file.bytes.data(), file.bytes.size());
+    case platform::DataFileStatus::NotAFile:
+      throw EReplayError("it is " + file.why);
+    case platform::DataFileStatus::TooLarge:
+      throw EReplayError("it is larger than a replay can be (8 MiB)");
+    default:
+      throw EReplayError("it cannot be opened: " + file.why);
   }
-  bytes.resize(got);
-  return DecodeReplay(bytes.data(), bytes.size());
 }
 
 }  // namespace pelmora

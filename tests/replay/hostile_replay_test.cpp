@@ -160,9 +160,9 @@ TEST_F(HostileReplayTest, WhatIsNotAReplayFileIsRefusedAtOnce) {
     std::string reason;
   };
   for (const Row& row : std::vector<Row>{
-           {"/dev/zero", "it is not a regular file"},
-           {fifo.string(), "it is not a regular file"},
-           {(dir_ / "folder.rpl").string(), "it is not a regular file"},
+           {"/dev/zero", "it is a device, not a regular file"},
+           {fifo.string(), "it is a FIFO, not a regular file"},
+           {(dir_ / "folder.rpl").string(), "it is a folder, not a regular file"},
            {large.string(), "it is larger than a replay can be (8 MiB)"},
        }) {
     SCOPED_TRACE(row.path);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,10 +175,12 @@ class ReplayRig : public FlowRig {
   }
 
   // A fresh game folder, the replay in it, played back to its end.
-  Playback PlayBack(const std::vector<uint8_t>& bytes) {
+  // `prepare` runs in the fresh folder before the game starts (a theme of its own, ...).
+  Playback PlayBack(const std::vector<uint8_t>& bytes, const std::function<void()>& prepare = {}) {
     app_.reset();
     TearDown();
     SetUp();
+    if (prepare) prepare();
     const fs::path path = dir_ / "replay" / "watched.rpl";
     fs::create_directories(path.parent_path());
     WriteBytes(path, bytes);

@@ -114,6 +114,30 @@ TEST_F(ReplayTest, WhenTheDisplayGoesAwayInAFrameTheSettingsAndTheStageAreKept) 
   EXPECT_TRUE(back.report.Matches);
 }
 
+TEST_F(ReplayTest, AThemeWithTheLongestNameAFolderTakesKeepsItsReplays) {
+  // 247 letters and ".pth": 251 bytes, listed first.
+  const std::string theme(247, 'a');
+  fs::copy_file(dir_ / "stage" / "quick.pth", dir_ / "stage" / (theme + ".pth"));
+  FlowForm& form = StartNormalGame();
+  ASSERT_EQ(form.Themes.ThemeList[form.Themes.CurrentTheme].FileName, theme);
+  Serve(form);
+  Frames(10);
+  Escape();
+  Click(100, 116);  // "EndGame"
+  Frame();
+  ASSERT_FALSE(form.Replays.LastWritten().empty());
+  const std::string name = fs::path(form.Replays.LastWritten()).filename().string();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_EQ(name.rfind(theme.substr(0, 200), 0), 0u);
+  const std::vector<uint8_t> bytes = ReadBytes(form.Replays.LastWritten());
+  EXPECT_EQ(DecodeReplay(bytes.data(), bytes.size()).Start.Theme, theme);
+  const Playback back = PlayBack(bytes, [&] {
+    fs::copy_file(dir_ / "stage" / "quick.pth", dir_ / "stage" / (theme + ".pth"));
+  });
+  EXPECT_TRUE(back.refused.empty()) << back.refused;
+  EXPECT_TRUE(back.report.Matches);
+}
+
 TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
   Recording rec = PlayStage(false, 200);
   Replay replay = DecodeReplay(rec.bytes.data(), rec.bytes.size());
