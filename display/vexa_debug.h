@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "display/debug_log.h"
+#include "platform/app/debug_log.h"
 
 namespace pelmora::display {
+
+using platform::DebugLog;
 
 // The display unit's log; tests redirect its folder and reset its counter.
 DebugLog& VexaLog();

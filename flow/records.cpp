@@ -10,6 +10,7 @@
 #include "archive/little_endian.h"
 #include "platform/app/atomic_file.h"
 #include "platform/app/data_file.h"
+#include "platform/app/warning.h"
 #include "platform/app/write_gate.h"
 
 namespace pelmora {
@@ -235,8 +236,7 @@ bool LoadRecords(const std::string& appDir, const std::string& fileName, Records
   const platform::DataFile file =
       platform::ReadDataFile(path, bytes.size(), platform::DataFileLonger::TakeFirstBytes);
   if (file.status == platform::DataFileStatus::NotAFile) {
-    std::fprintf(stderr, "pelmora: records file \"%s\": %s; the defaults are used\n", path.c_str(),
-                 file.why.c_str());
+    platform::Warn("records file \"" + path + "\": " + file.why + "; the defaults are used");
   }
   bool good = false;
   if (file.Ok() && file.bytes.size() == bytes.size()) {
@@ -261,7 +261,7 @@ bool LoadRecords(const std::string& appDir, const std::string& fileName, Records
       try {
         SaveRecords(appDir, fileName, image);
       } catch (const std::exception& e) {
-        std::fprintf(stderr, "pelmora: %s\n", e.what());
+        platform::Warn(e.what());
       }
     }
   }

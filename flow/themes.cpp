@@ -14,6 +14,7 @@
 #include "archive/vxarc.h"
 #include "platform/app/data_file.h"
 #include "platform/app/file_list.h"
+#include "platform/app/warning.h"
 
 namespace pelmora {
 namespace {
@@ -53,7 +54,7 @@ std::string ThemePath(const std::string& stageDir, const std::string& fileName) 
 }
 
 void WriteToStderr(const std::string& message) {
-  std::fprintf(stderr, "pelmora: %s\n", message.c_str());
+  platform::Warn(message);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <vector>
 
 #include "platform/app/ini_file.h"
+#include "platform/app/warning.h"
 #include "shell/settings_table.h"
 
 namespace pelmora {
@@ -24,7 +24,7 @@ std::atomic<bool>& LoadErrorReported() {
 
 void ReportLoadError(const IniFile& ini) {
   if (!ini.LoadError().empty() && !LoadErrorReported().exchange(true)) {
-    std::cerr << "pelmora: settings: " << ini.LoadError() << "; using the defaults\n";
+    platform::Warn("settings: " + ini.LoadError() + "; using the defaults");
   }
 }
 
@@ -38,8 +38,8 @@ std::atomic<bool>& ReadOnlyReported() {
 bool KeptReadOnly(const IniFile& ini) {
   if (!ini.ReadOnly()) return false;
   if (!ReadOnlyReported().exchange(true)) {
-    std::cerr << "pelmora: the settings file \"" << ini.FileName()
-              << "\" is read-only; settings changed in this run are not saved\n";
+    platform::Warn("the settings file \"" + ini.FileName() +
+                   "\" is read-only; settings changed in this run are not saved");
   }
   return true;
 }

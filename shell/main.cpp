@@ -10,6 +10,7 @@
 #include "display/vexa_surface.h"
 #include "platform/app/application.h"
 #include "platform/app/atomic_file.h"
+#include "platform/app/warning.h"
 #include "platform/app/write_gate.h"
 #include "platform/audio/media_player.h"
 #include "platform/text/text_renderer.h"
@@ -260,7 +261,7 @@ void TForm1::FormDestroy(platform::Form&) {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
       // Shutting down: the settings in memory are lost either way, the old file stays.
-      std::fprintf(stderr, "pelmora: %s\n", e.what());
+      platform::Warn(e.what());
     }
   }
   Kit.Blender = nullptr;
@@ -279,14 +280,13 @@ int TForm1::DisplayLost() {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings);
       saved = "the settings are saved";
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "pelmora: %s\n", e.what());
+      platform::Warn(e.what());
     }
   }
   if (Replays.LastWritten() != replayBefore)
     saved +=
         (saved.empty() ? "" : ", ") + std::string("the stage being played is kept as a replay");
-  std::fprintf(stderr, "pelmora: the display went away%s%s\n", saved.empty() ? "" : "; ",
-               saved.c_str());
+  platform::Warn("the display went away" + (saved.empty() ? "" : "; " + saved));
   return watching ? 4 : 1;
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/printable.h"
 #include "display/vexa.h"
 #include "flow/stage_set_format.h"
 #include "platform/app/application.h"
+#include "platform/app/printable.h"
 #include "shell/main.h"
 #include "shell/settings_table.h"
 

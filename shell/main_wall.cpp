@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/printable.h"
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "platform/app/data_file.h"
 #include "platform/app/file_list.h"
+#include "platform/app/warning.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -48,8 +48,8 @@ void TForm1::LoadWallPicture(const std::string& name) {
   const std::string notAFile =
       name.empty() ? "" : platform::NotAFileReason(Startup.AppDir + "wall/" + name);
   if (!notAFile.empty()) {
-    std::fprintf(stderr, "pelmora: wall picture '%swall/%s': %s; the wall stays plain\n",
-                 Printable(Startup.AppDir).c_str(), Printable(name).c_str(), notAFile.c_str());
+    platform::Warn("wall picture '" + Startup.AppDir + "wall/" + name + "': " + notAFile +
+                   "; the wall stays plain");
   }
   CurrentWallPicture = name;
   // What the picture does not cover (a small or missing one) shows dark blue.

@@ -12,9 +12,10 @@
 #include <system_error>
 #include <utility>
 
-#include "archive/printable.h"
 #include "platform/app/atomic_file.h"
 #include "platform/app/file_list.h"
+#include "platform/app/printable.h"
+#include "platform/app/warning.h"
 #include "platform/app/write_gate.h"
 #include "shell/screen_state.h"
 
@@ -73,7 +74,7 @@ void PruneReplays(const std::string& folder, size_t kept) {
 }
 
 void NotKept(const std::string& why) {
-  std::fprintf(stderr, "pelmora: replay not kept: %s\n", why.c_str());
+  platform::Warn("replay not kept: " + why);
 }
 
 }  // namespace

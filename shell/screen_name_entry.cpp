@@ -6,6 +6,7 @@
 
 #include "draw/menu_widgets.h"
 #include "platform/app/ini_file.h"
+#include "platform/app/warning.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -96,7 +97,7 @@ void TForm1::ConfirmNameEntry() {
       SaveRecords(Startup.AppDir, fileName, Records);
       return true;
     } catch (const ERecordsError& e) {
-      std::fprintf(stderr, "pelmora: %s\n", e.what());
+      platform::Warn(e.what());
       return false;
     }
   };
@@ -130,7 +131,7 @@ void TForm1::ConfirmNameEntry() {
     SaveNameEntry(SettingsFilePath(Startup.AppDir), Settings);
   } catch (const platform::EIniFileError& e) {
     // The name stays offered for the rest of this run.
-    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    platform::Warn(e.what());
   }
 }
 

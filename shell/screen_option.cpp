@@ -9,6 +9,7 @@
 
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
+#include "platform/app/warning.h"
 #include "shell/main.h"
 #include "shell/settings_table.h"
 
@@ -257,7 +258,7 @@ void TForm1::OptionScreen() {
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "pelmora: %s\n", e.what());
+      platform::Warn(e.what());
     }
   };
 

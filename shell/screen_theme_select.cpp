@@ -7,6 +7,7 @@
 
 #include "game/balls.h"
 #include "game/block_grid.h"
+#include "platform/app/warning.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -23,7 +24,7 @@ bool TForm1::ReadThemeStageSet(int32_t theme, StageSetRecord& into) {
     return true;
   } catch (const EThemeError& e) {
     // Listed at start-up but unreadable now: the player stays where they were.
-    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    platform::Warn(e.what());
     return false;
   }
 }

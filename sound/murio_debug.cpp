@@ -2,8 +2,8 @@
 
 namespace pelmora::sound {
 
-display::DebugLog& MurioLog() {
-  static display::DebugLog log("murio.debug");
+platform::DebugLog& MurioLog() {
+  static platform::DebugLog log("murio.debug");
   return log;
 }
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "display/debug_log.h"
+#include "platform/app/debug_log.h"
 
 namespace pelmora::sound {
 
 // The sound unit's log; tests redirect its folder and reset its counter.
-display::DebugLog& MurioLog();
+platform::DebugLog& MurioLog();
 
 // One line in murio.debug; the program goes on.
 void MurioDebugLog(const std::string& text);

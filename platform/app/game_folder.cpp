@@ -1,5 +1,7 @@
 #include "platform/app/game_folder.h"
 
+#include "platform/app/warning.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,8 +60,7 @@ std::string EnterGameFolder() {
   });
   if (folder != cwd && chdir(folder.c_str()) != 0) {
     const int err = errno;
-    std::fprintf(stderr, "pelmora: cannot change to the game's folder %s: %s\n", folder.c_str(),
-                 std::strerror(err));
+    Warn("cannot change to the game's folder " + folder + ": " + std::strerror(err));
     return cwd;
   }
   return folder;

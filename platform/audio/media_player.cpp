@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/app/application.h"
+#include "platform/app/warning.h"
 
 namespace pelmora::platform {
 
@@ -46,8 +47,7 @@ void TMediaPlayer::Open() {
   if (!sequencer_->Open(FileName, error)) {
     // Music is a nicety: say once why this file stays silent, and go on.
     if (reported_.insert(FileName + '\n' + error).second) {
-      std::fprintf(stderr, "pelmora: no music from %s: %s\n", FileName.c_str(), error.c_str());
-      std::fflush(stderr);
+      Warn("no music from " + FileName + ": " + error);
     }
     return;
   }

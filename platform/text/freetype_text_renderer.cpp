@@ -7,6 +7,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "platform/app/warning.h"
 #include "platform/text/utf8.h"
 
 namespace pelmora::text {
@@ -128,13 +129,13 @@ std::unique_ptr<TextRenderer> MakeFontconfigTextRenderer(const FontQuery& query,
                                                          int32_t pixelSize) {
   const std::vector<FontFile> files = FindFonts(query);
   if (auto renderer = FreeTypeTextRenderer::Open(files, pixelSize)) return renderer;
-  std::string line = "pelmora: no font for \"" + query.pattern + "\"";
+  std::string line = "no font for \"" + query.pattern + "\"";
   if (!query.preferredFamily.empty()) line += " (" + query.preferredFamily + " preferred)";
   if (files.empty())
     line += " found through fontconfig";
   else
     line += ": FreeType could open none of the " + std::to_string(files.size()) + " found";
-  std::cerr << line << "; text will not be drawn\n";
+  platform::Warn(line + "; text will not be drawn");
   return std::make_unique<NullTextRenderer>();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/app/application.h"
 #include "platform/app/game_folder.h"
 #include "platform/app/headless/headless_window_system.h"
+#include "platform/app/warning.h"
 #include "platform/app/write_gate.h"
 #include "platform/audio/headless/headless_audio_system.h"
 #include "platform/sdl/sdl_backends.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     app.Run();
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    pelmora::platform::Warn(e.what());
     return 1;
   }
 }

@@ -1,6 +1,6 @@
 // The platform layers' debug log: numbering, truncation per run, the error-code suffix, and
 // the fatal check.
-#include "display/debug_log.h"
+#include "platform/app/debug_log.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "display_rig.h"
 
 namespace pelmora::display::testing {
+
+using platform::DebugLog;
 namespace {
 
 class DebugLogTest : public ::testing::Test {

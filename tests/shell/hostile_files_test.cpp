@@ -640,12 +640,12 @@ TEST_P(HostileFilesTest, SaysWhatIsWrongGoesOnAndKeepsThePlayersFiles) {
         expectedErr += "pelmora: " + text + "\n";
         break;
       case Log::Vexa:
-        expectedErr += "pelmora: " + display::DebugLog::FormatLine(++vexaLines, text) + "\n";
-        vexa += display::DebugLog::FormatLine(vexaLines, text) + "\r\n";
+        expectedErr += "pelmora: " + platform::DebugLog::FormatLine(++vexaLines, text) + "\n";
+        vexa += platform::DebugLog::FormatLine(vexaLines, text) + "\r\n";
         break;
       case Log::Murio:
-        expectedErr += "pelmora: " + display::DebugLog::FormatLine(++murioLines, text) + "\n";
-        murio += display::DebugLog::FormatLine(murioLines, text) + "\r\n";
+        expectedErr += "pelmora: " + platform::DebugLog::FormatLine(++murioLines, text) + "\n";
+        murio += platform::DebugLog::FormatLine(murioLines, text) + "\r\n";
         break;
     }
   }

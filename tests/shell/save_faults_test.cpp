@@ -111,7 +111,8 @@ class SaveFaultTest : public FlowRig,
         return "pelmora: cannot write the records file \"" + file + "\": " + why + "\n";
       case SaveKind::Screenshot:
         return "pelmora: " +
-               display::DebugLog::FormatLine(vexaLine, "ファイル" + file + "を作れません: " + why) +
+               platform::DebugLog::FormatLine(vexaLine,
+                                              "ファイル" + file + "を作れません: " + why) +
                "\n";
     }
     return {};

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/printable.h"
 #include "archive/vxarc.h"
+#include "platform/app/printable.h"
 #include "tools/common/file_io.h"
 #include "tools/vxa/archive_writer.h"
 

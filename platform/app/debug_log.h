@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pelmora::display {
+namespace pelmora::platform {
 
 class DebugLog {
  public:
@@ -50,4 +50,4 @@ class DebugLog {
   uint32_t lineCount_ = 0;
 };
 
-}  // namespace pelmora::display
+}  // namespace pelmora::platform

@@ -1,4 +1,4 @@
-#include "archive/printable.h"
+#include "platform/app/printable.h"
 
 #include <cstdio>
 

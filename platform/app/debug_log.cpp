@@ -1,4 +1,4 @@
-#include "display/debug_log.h"
+#include "platform/app/debug_log.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/app/printable.h"
+#include "platform/app/warning.h"
 #include "platform/app/write_gate.h"
 
-namespace pelmora::display {
+namespace pelmora::platform {
 
 namespace {
 
@@ -54,11 +56,12 @@ void DebugLog::Write(const std::string& text) {
   const std::string path = Path();
   // A player who starts the game from a terminal sees every line as it happens, whether or
   // not the file can be written.
+  // Names from files in the text are escaped, in the file as on the terminal (Warn escapes).
   const std::string shown = FormatLine(lineCount_ + 1, text);
   if (!platform::WritesOpen()) {
     // Watching a replay writes no file: the line is only shown.
     ++lineCount_;
-    std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
+    Warn(shown);
     return;
   }
   // The first line of a run starts a fresh file; later ones append.
@@ -66,16 +69,16 @@ void DebugLog::Write(const std::string& text) {
       std::fopen(path.c_str(), lineCount_ == 0 ? "wb" : "ab"));
   if (!file) {
     const int err = errno;
-    std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
-    std::fprintf(stderr, "pelmora: %s cannot be opened (%s)\n", path.c_str(), std::strerror(err));
+    Warn(shown);
+    Warn(path + " cannot be opened (" + std::strerror(err) + ")");
     return;
   }
   ++lineCount_;
-  std::fprintf(stderr, "pelmora: %s\n", shown.c_str());
-  const std::string line = shown + "\r\n";
+  Warn(shown);
+  const std::string line = Printable(shown) + "\r\n";
   if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
       std::fclose(file.release()) != 0) {
-    std::fprintf(stderr, "pelmora: %s could not be written\n", path.c_str());
+    Warn(path + " could not be written");
   }
 }
 
@@ -93,4 +96,4 @@ void DebugLog::Fatal(const std::string& text) {
   if (haltOnError_) std::exit(0);
 }
 
-}  // namespace pelmora::display
+}  // namespace pelmora::platform
