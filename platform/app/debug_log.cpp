@@ -1,5 +1,7 @@
 #include "platform/app/debug_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,9 +66,21 @@ void DebugLog::Write(const std::string& text) {
     Warn(shown);
     return;
   }
-  // The first line of a run starts a fresh file; later ones append.
-  std::unique_ptr<std::FILE, FileCloser> file(
-      std::fopen(path.c_str(), lineCount_ == 0 ? "wb" : "ab"));
+  // The first line of a run starts a fresh file; later ones append. Opened without blocking,
+  // and written only when it is a regular file: a FIFO or a device under the log's name must
+  // neither hold the game nor take its lines.
+  const int flags =
+      O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (lineCount_ == 0 ? O_TRUNC : O_APPEND);
+  const int fd = ::open(path.c_str(), flags, 0644);
+  struct stat info {};
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    Warn(shown);
+    Warn(path + " cannot be opened (not a regular file)");
+    return;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "ab") : nullptr);
+  if (fd >= 0 && !file) ::close(fd);
   if (!file) {
     const int err = errno;
     Warn(shown);

@@ -3,7 +3,9 @@
 #include "platform/app/warning.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +35,25 @@ TEST(Warning, DebugLogLinesAreEscapedInTheFileAndOnTheTerminal) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "debug#00001 ... wall/\\x1b[2Jwall1.bmpが、見つかりません\r\n");
+}
+
+TEST(Warning, ADebugLogThatIsAFifoOrAFolderNeitherBlocksNorTakesTheLine) {
+  const auto folder = pelmora::testing::FreshTestFolder("warning");
+  ASSERT_EQ(::mkfifo((folder / "vexa.debug").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "murio.debug");
+  for (const char* name : {"vexa.debug", "murio.debug"}) {
+    SCOPED_TRACE(name);
+    DebugLog log(name, /*haltOnError=*/false);
+    log.SetFolder(folder.string());
+    ::testing::internal::CaptureStderr();
+    log.Write("a line");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        err.rfind("pelmora: debug#00001 ... a line\npelmora: " + log.Path() + " cannot be opened (",
+                  0),
+        0u)
+        << err;
+  }
 }
 
 }  // namespace
