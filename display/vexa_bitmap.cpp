@@ -1,6 +1,8 @@
 // Bitmap files in and out of surfaces. Pictures are drawn at the surface's bottom-left, row
 // by row, converted pixel by pixel to the surface's format; a damaged file writes one log
 // line and leaves the surface as far as it got, never reading or writing outside a buffer.
+// Only the part of a picture that lands on the surface is read into memory: the rest of a
+// wide row is stepped over, so what a header claims never sets how much is allocated.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,6 +36,8 @@ bool ReadExactly(Stream& s, void* dst, size_t n) {
 }
 
 constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitFields = 3;
 constexpr uint32_t kBiAlphaBitFields = 6;
 
@@ -42,10 +46,19 @@ constexpr uint32_t kBiAlphaBitFields = 6;
 struct InfoHeader {
   uint32_t size;
   int32_t width;
-  uint32_t height;  // taken as unsigned: a top-down file reads as very tall
+  uint32_t height;  // bottom-up rows; read as signed, a negative height is a top-down file
   uint16_t bitCount;
   uint32_t compression;
   uint32_t coloursUsed;
+
+  bool TopDown() const { return static_cast<int32_t>(height) < 0; }
+  // Rows of the picture, whichever way up they are stored.
+  int64_t Rows() const {
+    return TopDown() ? -static_cast<int64_t>(static_cast<int32_t>(height)) : height;
+  }
+  bool RunLength() const {
+    return (compression == kBiRle8 && bitCount == 8) || (compression == kBiRle4 && bitCount == 4);
+  }
 };
 
 InfoHeader ParseInfo(const uint8_t* info) {
@@ -56,6 +69,18 @@ InfoHeader ParseInfo(const uint8_t* info) {
 
 bool HasBitFields(const InfoHeader& h) {
   return h.compression == kBiBitFields || h.compression == kBiAlphaBitFields;
+}
+
+// The depths picture programs write: two and sixteen colours, and every count from 8 bits
+// to 32 that the loader has always taken (one between the usual ones is read as the whole
+// bytes in it, 12 bits as 8, as it always has been).
+bool ReadableBitCount(uint16_t bits) {
+  return bits == 1 || bits == 4 || (bits >= 8 && bits <= 32);
+}
+
+// Palette indices: 1, 4 and 8 bits (and the counts below 16 read as 8).
+bool Indexed(uint16_t bits) {
+  return bits < 16;
 }
 
 // Masks sit right after the first 40 bytes of the information header: inside it when it is
@@ -80,8 +105,17 @@ std::string UnreadableKind(const InfoHeader& h) {
   if (h.compression == kBiRgb || HasBitFields(h)) return "";
   static const char* const kNames[] = {"", "RLE8", "RLE4", "", "JPEG", "PNG"};
   const std::string name = h.compression < 6 ? kNames[h.compression] : "";
-  return "圧縮されたビットマップ(" +
-         (name.empty() ? "圧縮形式" + std::to_string(h.compression) : name) + ")";
+  const std::string compressed =
+      "圧縮されたビットマップ(" +
+      (name.empty() ? "圧縮形式" + std::to_string(h.compression) : name) + ")";
+  // Run-length pixels are stored bottom-up; a top-down file cannot have them.
+  if (h.RunLength()) return h.TopDown() ? "トップダウンの" + compressed : "";
+  return compressed;
+}
+
+// The line of a file the loader turns away: which file (when the stream has a name) and why.
+void Refuse(const std::string& sourceName, const std::string& kind) {
+  VexaDebugLog((sourceName.empty() ? "" : sourceName + "は、") + kind + "なので、読み込めません");
 }
 
 // One colour component of a pixel under its mask, widened to 8 bits as the 1-5-5-5 reading
@@ -114,6 +148,24 @@ int64_t RowSize(int64_t width, int64_t bytesPerPixel) {
   return (width * bytesPerPixel + 3) & ~3;
 }
 
+// Bytes of one stored row of a file: whole bytes per pixel from 8 bits on, packed below.
+int64_t FileRowSize(int64_t width, uint16_t bits) {
+  if (bits < 8) return (width * bits + 31) / 32 * 4;
+  return RowSize(width, bits / 8);
+}
+
+// The palette index of pixel x of a packed row of 1 or 4 bits (leftmost pixel in the high
+// bits of its byte).
+uint8_t PackedIndex(const uint8_t* row, int64_t x, uint16_t bits) {
+  if (bits == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  return (row[x >> 1] >> (x & 1 ? 0 : 4)) & 15;
+}
+
+// The low bytes of a pixel value, little-endian, as the surface stores them.
+void StorePixel(uint8_t* out, uint32_t pixel, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(pixel >> (8 * i));
+}
+
 // The palette entry nearest to a colour.
 uint8_t NearestEntry(const std::array<video::PaletteEntry, 256>& palette, int r, int g, int b) {
   int best = 0;
@@ -129,11 +181,13 @@ uint8_t NearestEntry(const std::array<video::PaletteEntry, 256>& palette, int r,
   return static_cast<uint8_t>(best);
 }
 
-// A whole true-colour bitmap, read as picture programs read one: 16-bit (5-5-5 or with its
-// masks), 24- or 32-bit, uncompressed or with bit fields, bottom-up or top-down.
-// Pixels come out top row first as 0x00RRGGBB.
-bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
-                      std::vector<uint32_t>& pixels) {
+// The top-left corner, at most maxWidth by maxHeight, of a true-colour bitmap read as
+// picture programs read one: 16-bit (5-5-5 or with its masks), 24- or 32-bit, uncompressed
+// or with bit fields, bottom-up or top-down. The whole picture must be in the stream, but
+// only the corner is read. Pixels come out top row first as 0x00RRGGBB; width and height
+// are the corner's.
+bool DecodeTrueColour(Stream& stream, int64_t maxWidth, int64_t maxHeight, int32_t& width,
+                      int32_t& height, std::vector<uint32_t>& pixels) {
   if (!stream.Seek(0)) return false;
   uint8_t head[kFileHeaderSize + kInfoHeaderSize];
   if (!ReadExactly(stream, head, sizeof head) || head[0] != 'B' || head[1] != 'M') return false;
@@ -162,11 +216,10 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
   const int64_t rows = h < 0 ? -static_cast<int64_t>(h) : h;
   const int64_t bpp = bits / 8;
   const int64_t rowSize = RowSize(w, bpp);
-  // The data must be there before anything is allocated for it.
+  // The data must be there before anything is read of it.
   if (offBits > stream.Size() || rows > (stream.Size() - offBits) / rowSize) {
     return false;
   }
-  if (!stream.Seek(offBits)) return false;
 
   struct Channel {
     uint32_t mask;
@@ -186,15 +239,20 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
         (static_cast<uint64_t>((v & c.mask) >> c.shift) * 255 + c.max / 2) / c.max);
   };
 
-  width = w;
-  height = static_cast<int32_t>(rows);
-  pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(rows), 0);
-  std::vector<uint8_t> row(static_cast<size_t>(rowSize));
-  for (int64_t i = 0; i < rows; ++i) {
-    if (!ReadExactly(stream, row.data(), row.size())) return false;
-    const int64_t y = h < 0 ? i : rows - 1 - i;
-    uint32_t* out = pixels.data() + y * w;
-    for (int32_t x = 0; x < w; ++x) {
+  const int64_t cw = std::max<int64_t>(0, std::min<int64_t>(w, maxWidth));
+  const int64_t chh = std::max<int64_t>(0, std::min<int64_t>(rows, maxHeight));
+  width = static_cast<int32_t>(cw);
+  height = static_cast<int32_t>(chh);
+  pixels.assign(static_cast<size_t>(cw * chh), 0);
+  std::vector<uint8_t> row(static_cast<size_t>(cw * bpp));
+  for (int64_t y = 0; y < chh; ++y) {
+    // Picture row y (from the top) is stored y rows in when top-down, from the end when not.
+    const int64_t stored = h < 0 ? y : rows - 1 - y;
+    if (!stream.Seek(offBits + stored * rowSize) || !ReadExactly(stream, row.data(), row.size())) {
+      return false;
+    }
+    uint32_t* out = pixels.data() + y * cw;
+    for (int64_t x = 0; x < cw; ++x) {
       const uint8_t* p = row.data() + x * bpp;
       if (bits == 24) {
         out[x] = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
@@ -207,6 +265,104 @@ bool DecodeTrueColour(Stream& stream, int32_t& width, int32_t& height,
   return true;
 }
 
+// Reads run-length pixels a block at a time: an instruction is two bytes, and a read of the
+// stream for each would be a system call apiece.
+class ByteSource {
+ public:
+  explicit ByteSource(Stream& stream) : stream_(stream) {}
+  bool Next(uint8_t& b) {
+    if (at_ == end_) {
+      end_ = stream_.Read(block_.data(), block_.size());
+      at_ = 0;
+      if (end_ == 0) return false;
+    }
+    b = block_[at_++];
+    return true;
+  }
+
+ private:
+  Stream& stream_;
+  std::array<uint8_t, 4096> block_{};
+  size_t at_ = 0;
+  size_t end_ = 0;
+};
+
+// Decodes RLE8 or RLE4 pixels: put(x, y, index) for each pixel of the first `rows` rows
+// (counted from the bottom) and the first `width` columns; pixels that runs or moves put
+// beyond those are dropped, and a run never wraps into the next row. What the stream skips
+// (a move, a row or the picture ended early) is left as it was. False when the stream ends
+// before the picture does.
+template <typename Put>
+bool DecodeRunLength(ByteSource& in, bool fourBit, int64_t width, int64_t rows, Put put) {
+  int64_t x = 0, y = 0;
+  while (y < rows) {
+    uint8_t count, value;
+    if (!in.Next(count) || !in.Next(value)) return false;
+    if (count > 0) {
+      // A run of count pixels; in 4 bits they take the byte's two halves by turns.
+      for (int64_t i = 0, n = std::min<int64_t>(count, width - x); i < n; ++i) {
+        put(x + i, y, fourBit ? static_cast<uint8_t>(i & 1 ? value & 15 : value >> 4) : value);
+      }
+      x += count;
+      continue;
+    }
+    switch (value) {
+      case 0:  // end of the row
+        x = 0;
+        ++y;
+        break;
+      case 1:  // end of the picture
+        return true;
+      case 2: {  // move right and up
+        uint8_t dx, dy;
+        if (!in.Next(dx) || !in.Next(dy)) return false;
+        x += dx;
+        y += dy;
+        break;
+      }
+      default: {
+        // value pixels as they are, padded to a whole number of 16-bit words.
+        uint8_t b = 0;
+        for (int i = 0; i < value; ++i) {
+          if ((!fourBit || i % 2 == 0) && !in.Next(b)) return false;
+          const uint8_t index = fourBit ? static_cast<uint8_t>(i % 2 ? b & 15 : b >> 4) : b;
+          if (x < width) put(x, y, index);
+          ++x;
+        }
+        const int bytes = fourBit ? (value + 1) / 2 : value;
+        if (bytes % 2 && !in.Next(b)) return false;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+// Holds a surface locked for the loader and unlocks it however the load ends.
+class LockedSurface {
+ public:
+  explicit LockedSurface(video::Surface& surface) : surface_(surface) {}
+  ~LockedSurface() {
+    if (locked_) surface_.Unlock();
+  }
+  LockedSurface(const LockedSurface&) = delete;
+  LockedSurface& operator=(const LockedSurface&) = delete;
+
+  video::Result Lock(video::SurfaceDesc& desc) {
+    const video::Result r = surface_.Lock(desc, video::kLockWait);
+    locked_ = r == video::kOk;
+    return r;
+  }
+  video::Result Unlock() {
+    locked_ = false;
+    return surface_.Unlock();
+  }
+
+ private:
+  video::Surface& surface_;
+  bool locked_ = false;
+};
+
 }  // namespace
 
 void TVexaGenSurface::LoadBMP(const std::string& fileName) {
@@ -215,7 +371,7 @@ void TVexaGenSurface::LoadBMP(const std::string& fileName) {
     VexaDebugLog(fileName + "が、見つかりません");
     return;
   }
-  LoadBMP(*stream, fileName);
+  LoadBMP(*stream, fileName, BitmapOrigin::kPlayersFile);
 }
 
 void TVexaGenSurface::LoadBMP(const std::string& archiveName, const std::string& entryName) {
@@ -233,10 +389,10 @@ void TVexaGenSurface::LoadBMP(const std::string& archiveName, const std::string&
     VexaDebugLog(failed);
     return;
   }
-  LoadBMP(*stream, archiveName + ":" + entryName);
+  LoadBMP(*stream, archiveName + ":" + entryName, BitmapOrigin::kPackaged);
 }
 
-void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
+void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName, BitmapOrigin origin) {
   if (IsLost()) return;
   uint8_t fileHeader[kFileHeaderSize];
   if (!ReadExactly(stream, fileHeader, sizeof fileHeader)) {
@@ -254,15 +410,20 @@ void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
     return;
   }
   const InfoHeader header = ParseInfo(info);
-  // Compressed pixels and the old short headers are not drawn at all: read as plain rows
-  // they would only give noise. The line says which file and why.
+  // Compressed pixels we do not decode and the old short headers are not drawn at all: read
+  // as plain rows they would only give noise. The line says which file and why.
   const std::string unreadable = UnreadableKind(header);
   if (!unreadable.empty()) {
-    VexaDebugLog((sourceName.empty() ? "" : sourceName + "は、") + unreadable +
-                 "なので、読み込めません");
+    Refuse(sourceName, unreadable);
     return;
   }
-  if (header.bitCount < 8 || header.bitCount > 32) {
+  if (!ReadableBitCount(header.bitCount)) {
+    // The game cannot run without its own pictures; a player's picture only leaves its
+    // surface as it was.
+    if (origin == BitmapOrigin::kPlayersFile) {
+      Refuse(sourceName, "色数が" + std::to_string(header.bitCount) + "ビットのビットマップ");
+      return;
+    }
     VexaCheck(1, "色数が8ビット～32ビットの範囲のビットマップを、LoadBMPには指定してください");
     return;
   }
@@ -278,16 +439,18 @@ void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
     }
     for (int i = 0; i < maskCount; ++i) masks[i] = Le32(m + 4 * i);
   }
-  const uint32_t fileBpp = header.bitCount / 8;
+  const uint16_t bits = header.bitCount;
+  const bool indexed = Indexed(bits);
+  const uint32_t fileBpp = bits / 8;  // 0 for the packed depths
   const uint32_t surfaceBpp = PaletteIndexed() ? 1 : surfaceDesc_.format.bitCount / 8;
   if (surfaceBpp < 1 || surfaceBpp > 4) return;  // no pixel format to convert to
 
-  if (surfaceBpp == 1 && fileBpp > 1) {
+  if (surfaceBpp == 1 && !indexed) {
     // A true-colour picture on a palette surface: mapped to the nearest palette colours and
     // drawn from the top-left (the row-by-row loads below start at the bottom-left).
     int32_t w = 0, h = 0;
     std::vector<uint32_t> picture;
-    if (!DecodeTrueColour(stream, w, h, picture)) {
+    if (!DecodeTrueColour(stream, surfaceDesc_.width, surfaceDesc_.height, w, h, picture)) {
       VexaDebugLog(kBadBitmap);
       return;
     }
@@ -310,17 +473,22 @@ void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
   }
 
   const bool raw = surfaceBpp == 1;
-  // An 8-bit file's colour table follows its header: as many entries as the colours-used
+  // An indexed file's colour table follows its header: as many entries as the colours-used
   // field says (all 256 when it says none), and no more than fit before the pixel data. A
   // pixel naming an entry the file does not have is black, as is one whose entry the file
   // ends before; the rows say whether the file is complete.
-  uint8_t colorTable[kColorTableSize] = {};
-  if (fileBpp == 1 && !raw) {
+  std::array<uint32_t, 256> colours{};
+  if (indexed && !raw) {
+    uint8_t colorTable[kColorTableSize] = {};
     const int64_t tableStart = ColourTableStart(header);
     int64_t entries =
         header.coloursUsed == 0 || header.coloursUsed > 256 ? 256 : header.coloursUsed;
     if (offBits > tableStart) entries = std::min<int64_t>(entries, (offBits - tableStart) / 4);
     if (stream.Seek(tableStart)) stream.Read(colorTable, static_cast<size_t>(entries) * 4);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const uint8_t* e = colorTable + 4 * i;
+      colours[i] = MakeColor(255, e[2], e[1], e[0]);
+    }
   }
   if (!stream.Seek(offBits)) {
     VexaDebugLog(kReadError);
@@ -330,87 +498,154 @@ void TVexaGenSurface::LoadBMP(Stream& stream, const std::string& sourceName) {
     VexaDebugLog(kNotBmp);
     return;
   }
-  const int64_t fileRowSize = RowSize(header.width, fileBpp);
-  const int64_t convertedRowSize = RowSize(header.width, surfaceBpp);
-  // A row longer than the rest of the stream cannot be read: say so before allocating it.
-  if (fileRowSize > stream.Remaining()) {
-    VexaDebugLog(kReadError);
-    return;
+  const int64_t fileRowSize = FileRowSize(header.width, bits);
+  if (!header.RunLength()) {
+    // A row no file of this size can hold is the header's fault, not a cut file's.
+    if (fileRowSize > stream.Size()) {
+      Refuse(sourceName, "幅" + std::to_string(header.width) +
+                             "ピクセルの1行がファイルに収まらないビットマップ");
+      return;
+    }
+    if (fileRowSize > stream.Remaining()) {
+      VexaDebugLog(kReadError);
+      return;
+    }
   }
 
-  const bool bitFields = maskCount > 0;
-  const MaskedPart red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+  LockedSurface lock(*surface_);
   video::SurfaceDesc desc;
-  if (VexaCheck(surface_->Lock(desc, video::kLockWait),
-                "LoadBMP中にサーフェスがロックできませんでした")) {
-    return;
-  }
-  std::vector<uint8_t> fileRow(static_cast<size_t>(fileRowSize));
-  std::vector<uint8_t> converted(static_cast<size_t>(convertedRowSize));
-  const size_t copyLength =
-      static_cast<size_t>(std::min<int64_t>(raw ? fileRowSize : convertedRowSize, desc.pitch));
-  const uint32_t rows = std::min(desc.height, header.height);
+  if (VexaCheck(lock.Lock(desc), "LoadBMP中にサーフェスがロックできませんでした")) return;
+  const int64_t surfaceRows = desc.height;
+  const int64_t pitch = std::max<int32_t>(desc.pitch, 0);
+  uint8_t* const pixels = static_cast<uint8_t*>(desc.pixels);
   bool ok = true;
-  for (uint32_t row = 0; row < rows; ++row) {
-    // The file's first row is the picture's bottom: it goes to the surface's last row.
-    uint8_t* dest = static_cast<uint8_t*>(desc.pixels) +
-                    static_cast<ptrdiff_t>(desc.height - 1 - row) * desc.pitch;
-    if (!ReadExactly(stream, fileRow.data(), fileRow.size())) {
-      ok = false;
-      break;
-    }
-    if (!raw) {
-      uint8_t* out = converted.data();
-      const uint8_t* in = fileRow.data();
-      for (int32_t x = 0; x < header.width; ++x, in += fileBpp, out += surfaceBpp) {
-        uint32_t pixel;
-        switch (fileBpp) {
-          case 1: {
-            const uint8_t* e = colorTable + 4 * in[0];
-            pixel = MakeColor(255, e[2], e[1], e[0]);
-            break;
-          }
-          case 2: {
-            const uint32_t w = Le16(in);
-            if (bitFields) {
-              // Without an alpha mask the picture is opaque.
-              pixel = MakeColor(alpha.Present() ? alpha.Of(w) : 255, red.Of(w), green.Of(w),
-                                blue.Of(w));
-              break;
-            }
-            // Plain 16-bit files are 1-5-5-5; widen each part to eight bits first.
-            pixel = MakeColor(
-                static_cast<uint8_t>((w >> 15) << 7), static_cast<uint8_t>(((w >> 10) & 31) << 3),
-                static_cast<uint8_t>(((w >> 5) & 31) << 3), static_cast<uint8_t>((w & 31) << 3));
-            break;
-          }
-          case 3:
-            pixel = MakeColor(255, in[2], in[1], in[0]);
-            break;
-          default: {
-            const uint32_t v = Le32(in);
-            if (bitFields) {
-              // Without an alpha mask the top byte is the alpha, as in plain 32-bit files.
-              pixel = MakeColor(alpha.Present() ? alpha.Of(v) : static_cast<uint8_t>(v >> 24),
-                                red.Of(v), green.Of(v), blue.Of(v));
-              break;
-            }
-            pixel = MakeColor(static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
-            break;
-          }
-        }
-        for (uint32_t i = 0; i < surfaceBpp; ++i) out[i] = static_cast<uint8_t>(pixel >> (8 * i));
+
+  if (header.RunLength()) {
+    // Straight onto the surface, clipped to it: bottom row first, at the surface's last row.
+    const int64_t width =
+        std::min<int64_t>({header.width, static_cast<int64_t>(desc.width), pitch / surfaceBpp});
+    const int64_t rows = std::min(header.Rows(), surfaceRows);
+    ByteSource in(stream);
+    ok = DecodeRunLength(in, bits == 4, width, rows, [&](int64_t x, int64_t y, uint8_t index) {
+      uint8_t* p = pixels + (surfaceRows - 1 - y) * pitch + x * surfaceBpp;
+      if (raw) {
+        *p = index;
+      } else {
+        StorePixel(p, colours[index], surfaceBpp);
+      }
+    });
+  } else {
+    // Each row as much as the surface takes, cut at the pitch. Bottom-up rows of whole bytes
+    // a pixel, the files the loader has always read, keep their padding to four bytes as
+    // stored: the bytes of the file row (palette indices on a palette surface) or of the
+    // converted row, whose fill is zero. Packed and top-down rows give only their pixels.
+    // Only what is copied is read; the rest of the row is stepped over.
+    const bool topDown = header.TopDown();
+    const bool copyFileBytes = raw && bits >= 8;
+    const bool padded = bits >= 8 && !topDown;
+    const int64_t copyLength = std::min(!padded         ? header.width * surfaceBpp
+                                        : copyFileBytes ? fileRowSize
+                                                        : RowSize(header.width, surfaceBpp),
+                                        pitch);
+    const int64_t pixelCount =
+        std::min<int64_t>(header.width, (copyLength + surfaceBpp - 1) / surfaceBpp);
+    const int64_t readLength = copyFileBytes ? copyLength
+                               : bits < 8    ? (pixelCount * bits + 7) / 8
+                                             : pixelCount * fileBpp;
+    std::vector<uint8_t> fileRow(static_cast<size_t>(readLength));
+    std::vector<uint8_t> converted(
+        static_cast<size_t>(std::max(copyLength, pixelCount * surfaceBpp)));
+    const bool bitFields = maskCount > 0;
+    const MaskedPart red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+
+    // Stored row i lands on surface row destRow(i): the first one stored is the picture's
+    // bottom (bottom-up) or its top (top-down). A taller picture loses its top rows.
+    const int64_t rows = header.Rows();
+    const int64_t first = topDown ? std::max<int64_t>(0, rows - surfaceRows) : 0;
+    const int64_t last = topDown ? rows : std::min(rows, surfaceRows);
+    const auto destRow = [&](int64_t i) {
+      return topDown ? surfaceRows - rows + i : surfaceRows - 1 - i;
+    };
+    int64_t rowStart = offBits;
+    if (first > 0) {
+      // Rows above the surface are stepped over; they must be in the file all the same.
+      if (fileRowSize > 0 && first > (stream.Size() - rowStart) / fileRowSize) {
+        ok = false;
+      } else {
+        rowStart += first * fileRowSize;
       }
     }
-    if (copyLength) std::memcpy(dest, raw ? fileRow.data() : converted.data(), copyLength);
+    for (int64_t i = first; ok && i < last; ++i) {
+      // A row the file ends inside is not drawn at all.
+      if (fileRowSize > stream.Size() - rowStart || !stream.Seek(rowStart) ||
+          !ReadExactly(stream, fileRow.data(), fileRow.size())) {
+        ok = false;
+        break;
+      }
+      rowStart += fileRowSize;
+      if (!copyFileBytes) {
+        uint8_t* out = converted.data();
+        const uint8_t* in = fileRow.data();
+        for (int64_t x = 0; x < pixelCount; ++x, out += surfaceBpp) {
+          if (bits < 8) {
+            const uint8_t index = PackedIndex(fileRow.data(), x, bits);
+            if (raw) {
+              *out = index;
+            } else {
+              StorePixel(out, colours[index], surfaceBpp);
+            }
+            continue;
+          }
+          uint32_t pixel;
+          switch (fileBpp) {
+            case 1:
+              pixel = colours[in[0]];
+              break;
+            case 2: {
+              const uint32_t w = Le16(in);
+              if (bitFields) {
+                // Without an alpha mask the picture is opaque.
+                pixel = MakeColor(alpha.Present() ? alpha.Of(w) : 255, red.Of(w), green.Of(w),
+                                  blue.Of(w));
+                break;
+              }
+              // Plain 16-bit files are 1-5-5-5; widen each part to eight bits first.
+              pixel = MakeColor(
+                  static_cast<uint8_t>((w >> 15) << 7), static_cast<uint8_t>(((w >> 10) & 31) << 3),
+                  static_cast<uint8_t>(((w >> 5) & 31) << 3), static_cast<uint8_t>((w & 31) << 3));
+              break;
+            }
+            case 3:
+              pixel = MakeColor(255, in[2], in[1], in[0]);
+              break;
+            default: {
+              const uint32_t v = Le32(in);
+              if (bitFields) {
+                // Without an alpha mask the top byte is the alpha, as in plain 32-bit files.
+                pixel = MakeColor(alpha.Present() ? alpha.Of(v) : static_cast<uint8_t>(v >> 24),
+                                  red.Of(v), green.Of(v), blue.Of(v));
+                break;
+              }
+              pixel = MakeColor(static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                                static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+              break;
+            }
+          }
+          in += fileBpp;
+          StorePixel(out, pixel, surfaceBpp);
+        }
+      }
+      if (copyLength) {
+        std::memcpy(pixels + destRow(i) * pitch, copyFileBytes ? fileRow.data() : converted.data(),
+                    static_cast<size_t>(copyLength));
+      }
+    }
   }
   if (!ok) {
     VexaDebugLog(kReadError);
-    surface_->Unlock();
-    return;
+    return;  // the lock lets go of the surface
   }
-  VexaCheck(surface_->Unlock(), "LoadBMP中にサーフェスがアンロックできませんでした");
+  VexaCheck(lock.Unlock(), "LoadBMP中にサーフェスがアンロックできませんでした");
 }
 
 void TVexaGenSurface::SaveBMP(const std::string& fileName) {

@@ -79,12 +79,21 @@ class TVexaGenSurface {
   // Derives the twelve channel fields from SurfaceDesc().
   void ReadPixelFormat();
 
-  // Bitmap files (24-, 16-, 32- and 8-bit BMP, any header from 40 bytes on, 16- and 32-bit
-  // ones with their bit fields). A missing, damaged or compressed file writes one log line
-  // and leaves the surface as it was; sourceName names the stream's file in that line.
+  // Who answers for a bitmap. The game's own pictures come packed in its archive, and it
+  // cannot run without them: a bit count the loader does not read ends the program. A file
+  // in one of the game's folders is the player's to replace (a back wall): the same file
+  // writes one log line and leaves the surface as it was.
+  enum class BitmapOrigin { kPackaged, kPlayersFile };
+
+  // Bitmap files (1-, 4-, 8-, 16-, 24- and 32-bit BMP, bottom-up or top-down, RLE8 and
+  // RLE4, any header from 40 bytes on, 16- and 32-bit ones with their bit fields). A
+  // missing, damaged or undecodable file writes one log line and leaves the surface as it
+  // was (or as far as a cut file got); sourceName names the stream's file in that line. A
+  // file is a player's, an archive entry packaged.
   virtual void LoadBMP(const std::string& fileName);
   virtual void LoadBMP(const std::string& archiveName, const std::string& entryName);
-  void LoadBMP(Stream& stream, const std::string& sourceName = {});
+  void LoadBMP(Stream& stream, const std::string& sourceName = {},
+               BitmapOrigin origin = BitmapOrigin::kPackaged);
   // Writes the surface as a 24-bit (or, on an 8-bit desktop, 8-bit) BMP file.
   void SaveBMP(const std::string& fileName);
 

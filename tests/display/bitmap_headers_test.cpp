@@ -271,29 +271,53 @@ struct FatalCase {
   int bits;
 };
 
-class FatalBitCountTest : public BitmapFileTest, public ::testing::WithParamInterface<FatalCase> {};
+// Bit counts no picture program writes. The game's own picture, packed in its archive as the
+// sprite sheet is, ends the program with the bit-count line; a player's file in one of the
+// game's folders gets a line naming it and leaves the surface as it was.
+class FatalBitCountTest : public BitmapFileTest, public ::testing::WithParamInterface<FatalCase> {
+ protected:
+  std::vector<uint8_t> File() const {
+    Layout l = Bits(24);
+    l.headerSize = GetParam().headerSize;
+    std::vector<uint8_t> bytes = EncodeBmp(4, 2, l);
+    bytes[28] = static_cast<uint8_t>(GetParam().bits);
+    return bytes;
+  }
+};
 
 TEST_P(FatalBitCountTest, EndsTheProgramWithTheBitCountLine) {
-  const FatalCase& c = GetParam();
-  Layout l = Bits(24);
-  l.headerSize = c.headerSize;
-  std::vector<uint8_t> bytes = EncodeBmp(4, 2, l);
-  bytes[28] = static_cast<uint8_t>(c.bits);
+  const std::string archive = folder + "Pelmora.vxa";
+  const std::vector<uint8_t> packed = vxa::BuildArchive({{"pelmoranf.bmp", File()}}, true);
+  std::ofstream(archive, std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()),
+             static_cast<std::streamsize>(packed.size()));
   auto s = Surface(4, 2);
-  EXPECT_EXIT(Load(*s, bytes), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(s->LoadBMP(archive, "pelmoranf.bmp"), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(Log(),
             "debug#00001 ... "
             "色数が8ビット～32ビットの範囲のビットマップを、LoadBMPには指定してください(Error "
             "Code(1))\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, FatalBitCountTest,
-                         ::testing::Values(FatalCase{"one_bit", 40, 1},
-                                           FatalCase{"four_bit", 40, 4},
-                                           FatalCase{"one_bit_long_header", 124, 1},
-                                           FatalCase{"no_bits", 40, 0},
-                                           FatalCase{"forty_eight_bit", 108, 48}),
-                         [](const auto& info) { return std::string(info.param.what); });
+TEST_P(FatalBitCountTest, PlayersFilesAreRefusedWithALine) {
+  const std::string file = folder + "wall1.bmp";
+  const std::vector<uint8_t> bytes = File();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  auto s = Surface(4, 2);
+  s->LoadBMP(file);
+  EXPECT_EQ(Log(), "debug#00001 ... " + file + "は、色数が" + std::to_string(GetParam().bits) +
+                       "ビットのビットマップなので、読み込めません\r\n");
+  ExpectPicture(*s, 4, 2, kColours, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, FatalBitCountTest,
+    ::testing::Values(FatalCase{"two_bit", 40, 2}, FatalCase{"seven_bit", 40, 7},
+                      FatalCase{"two_bit_long_header", 124, 2}, FatalCase{"no_bits", 40, 0},
+                      FatalCase{"thirty_three_bit", 40, 33}, FatalCase{"forty_eight_bit", 108, 48}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // What picture programs write: a pixel layout, put behind every kind of header.
 struct Format {
@@ -469,6 +493,7 @@ struct UnreadCase {
   uint32_t headerSize;
   uint32_t compression;
   const char* kind;
+  bool topDown = false;
 };
 
 void PrintTo(const UnreadCase& c, std::ostream* os) {
@@ -477,14 +502,17 @@ void PrintTo(const UnreadCase& c, std::ostream* os) {
 
 class UnreadFileTest : public BitmapFileTest, public ::testing::WithParamInterface<UnreadCase> {};
 
-// Compressed pixels and the short headers of old programs are not drawn as if they were
-// plain rows: one line names the file and says why, and the surface stays as it was.
+// Compressed pixels the loader does not decode (run-length ones at a depth they do not
+// have, or stored top-down, which run-length pixels never are) and the short headers of old
+// programs are not drawn as if they were plain rows: one line names the file and says why,
+// and the surface stays as it was.
 TEST_P(UnreadFileTest, NamesTheFileAndLeavesTheSurface) {
   const UnreadCase& c = GetParam();
   std::vector<uint8_t> bytes = EncodeBmp(4, 2, Bits(8));
   bytes[14] = static_cast<uint8_t>(c.headerSize);
   bytes[28] = static_cast<uint8_t>(c.bits);
   bytes[30] = static_cast<uint8_t>(c.compression);
+  if (c.topDown) bytes[25] = 0xFF;  // height -2^24 + 2
   const std::string file = folder + "wall1.bmp";
   const std::string archive = folder + "walls.vxa";
   std::ofstream(file, std::ios::binary)
@@ -506,15 +534,17 @@ TEST_P(UnreadFileTest, NamesTheFileAndLeavesTheSurface) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadFileTest,
-    ::testing::Values(UnreadCase{"rle8", 8, 40, 1, "圧縮されたビットマップ(RLE8)"},
-                      UnreadCase{"rle4", 4, 40, 2, "圧縮されたビットマップ(RLE4)"},
-                      UnreadCase{"rle8_long_header", 8, 124, 1, "圧縮されたビットマップ(RLE8)"},
-                      UnreadCase{"jpeg", 0, 124, 4, "圧縮されたビットマップ(JPEG)"},
-                      UnreadCase{"png", 0, 124, 5, "圧縮されたビットマップ(PNG)"},
-                      UnreadCase{"unknown", 24, 40, 11, "圧縮されたビットマップ(圧縮形式11)"},
-                      UnreadCase{"twelve_byte_header", 1, 12, 0,
-                                 "ヘッダーが12バイトのビットマップ"},
-                      UnreadCase{"no_header", 24, 0, 0, "ヘッダーが0バイトのビットマップ"}),
+    ::testing::Values(
+        UnreadCase{"rle8_at_four_bits", 4, 40, 1, "圧縮されたビットマップ(RLE8)"},
+        UnreadCase{"rle4_at_eight_bits", 8, 40, 2, "圧縮されたビットマップ(RLE4)"},
+        UnreadCase{"rle8_at_24_bits_long_header", 24, 124, 1, "圧縮されたビットマップ(RLE8)"},
+        UnreadCase{"rle8_top_down", 8, 40, 1, "トップダウンの圧縮されたビットマップ(RLE8)", true},
+        UnreadCase{"rle4_top_down", 4, 124, 2, "トップダウンの圧縮されたビットマップ(RLE4)", true},
+        UnreadCase{"jpeg", 0, 124, 4, "圧縮されたビットマップ(JPEG)"},
+        UnreadCase{"png", 0, 124, 5, "圧縮されたビットマップ(PNG)"},
+        UnreadCase{"unknown", 24, 40, 11, "圧縮されたビットマップ(圧縮形式11)"},
+        UnreadCase{"twelve_byte_header", 1, 12, 0, "ヘッダーが12バイトのビットマップ"},
+        UnreadCase{"no_header", 24, 0, 0, "ヘッダーが0バイトのビットマップ"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // On a palette surface a true-colour file goes to the nearest entries, its bit fields read

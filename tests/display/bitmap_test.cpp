@@ -248,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kRead, 2},
         DamageCase{"offset_past_the_end", [](auto& b) { SetLe(b, 10, 0xFFFFFF00u); }, kRead, 0},
-        DamageCase{"absurd_width", [](auto& b) { SetLe(b, 18, 0x7FFFFFFF); }, kRead, 0},
+        // No file could hold one of its rows: the header is at fault, and the line says so.
+        DamageCase{
+            "absurd_width", [](auto& b) { SetLe(b, 18, 0x7FFFFFFF); },
+            "幅2147483647ピクセルの1行がファイルに収まらないビットマップなので、読み込めません", 0},
         DamageCase{"negative_width", [](auto& b) { SetLe(b, 18, 0xFFFFFFFE); },
                    "不正なBMPファイルです", 0},
         DamageCase{"absurd_height",
@@ -260,10 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kRead, 3}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(BitmapTest, BitCountsOutsideEightToThirtyTwoEndTheProgram) {
+TEST_F(BitmapTest, BitCountsNoPictureProgramWritesEndTheProgram) {
   auto s = Surface(4, 4);
   std::vector<uint8_t> bytes = MakeBmp(4, 4, 24, [](int, int) { return 0u; });
-  bytes[28] = 4;
+  bytes[28] = 3;
   EXPECT_EXIT(Load(*s, bytes), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(Log(),
             "debug#00001 ... "

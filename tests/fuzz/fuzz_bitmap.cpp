@@ -1,8 +1,13 @@
 // Feeds arbitrary bytes to the bitmap loader, as a damaged wall picture or sprite sheet
 // would reach it, on a 5-6-5 surface (the converting path) and on a palette surface (the
-// raw and mapped paths). Log lines are expected; a crash or sanitizer report is a finding.
+// raw and mapped paths). Each input is read twice: as it is, and as the start of a sparse
+// file of 2 GiB whose rest is zeros, so that a header's claim of a huge picture is one the
+// file could hold. Log lines are expected; a crash, a sanitizer report, an allocation past
+// the run's memory limit or a load past its time limit is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -46,22 +51,36 @@ struct Rig {
   std::unique_ptr<display::TVexaSurface> surface;
 };
 
-uint32_t Le32At(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// A bit count outside 8..32 ends the program by design; such inputs prove nothing. Files
-// the loader turns away first (a header under 40 bytes, compressed pixels) only log.
-bool EndsTheProgram(const uint8_t* data, size_t size) {
-  if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
-  const uint32_t headerSize = Le32At(data + 14);
-  const uint32_t compression = Le32At(data + 30);
-  if (headerSize < 40 || (compression != 0 && compression != 3 && compression != 6)) {
-    return false;
+// The input followed by zeros up to 2 GiB, as a sparse file reads; nothing past the input
+// is held in memory.
+class SparseStream : public Stream {
+ public:
+  SparseStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t Read(void* dst, size_t n) override {
+    const int64_t count = std::min<int64_t>(static_cast<int64_t>(n), kSize - position_);
+    if (count <= 0) return 0;
+    auto* out = static_cast<uint8_t*>(dst);
+    const int64_t fromData =
+        std::max<int64_t>(0, std::min<int64_t>(count, static_cast<int64_t>(size_) - position_));
+    if (fromData > 0) std::memcpy(out, data_ + position_, static_cast<size_t>(fromData));
+    std::memset(out + fromData, 0, static_cast<size_t>(count - fromData));
+    position_ += count;
+    return static_cast<size_t>(count);
   }
-  const unsigned bits = data[28] | data[29] << 8;
-  return bits < 8 || bits > 32;
-}
+  bool Seek(int64_t absolutePos) override {
+    if (absolutePos < 0 || absolutePos > kSize) return false;
+    position_ = absolutePos;
+    return true;
+  }
+  int64_t Position() const override { return position_; }
+  int64_t Size() const override { return kSize; }
+
+ private:
+  static constexpr int64_t kSize = int64_t{2} << 30;
+  const uint8_t* data_;
+  size_t size_;
+  int64_t position_ = 0;
+};
 
 }  // namespace
 
@@ -75,11 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)logReady;
   static Rig trueColour(16);
   static Rig palette(8);
-  if (EndsTheProgram(data, size)) return 0;
+  // Read as a player's file: a bit count the loader does not take is a line, not the end
+  // of the program (the game's own pictures end it, by design).
+  using Origin = display::TVexaGenSurface::BitmapOrigin;
   for (Rig* rig : {&trueColour, &palette}) {
     display::VexaLog().Reset();  // each input starts the log afresh
     MemoryStream stream(std::vector<uint8_t>(data, data + size));
-    rig->surface->LoadBMP(stream);
+    rig->surface->LoadBMP(stream, "fuzz.bmp", Origin::kPlayersFile);
+    display::VexaLog().Reset();
+    SparseStream sparse(data, size);
+    rig->surface->LoadBMP(sparse, "sparse.bmp", Origin::kPlayersFile);
   }
   return 0;
 }

@@ -56,14 +56,22 @@ TEST_F(BackWallTest, MissingOrDamagedPicturesShowDarkBlue) {
   const uint32_t darkBlue = form.Vexa1().MakeColor(0, 0, 0, 128);
   fs::remove(dir_ / "wall" / "wall3.bmp");
   WriteTestFile(dir_ / "wall" / "wall4.bmp", "BM not really a bitmap");
-  for (int32_t backWall : {4, 5}) {
+  // A bit count no picture program writes: the player's picture is refused, not fatal.
+  std::string twoBits = ReadFile(dir_ / "wall" / "wall6.bmp");
+  twoBits[28] = 2;
+  WriteTestFile(dir_ / "wall" / "wall6.bmp", twoBits);
+  for (int32_t backWall : {4, 5, 7}) {
     form.Settings.BackWall = backWall;
     form.SelectBackWall();
     for (const auto& p : {std::pair{0, 0}, std::pair{191, 223}, std::pair{100, 50}})
       EXPECT_EQ(form.WallSurface()->GetPixel(p.first, p.second), darkBlue) << backWall;
   }
   // The damaged one said why in the display layer's log; the game goes on.
-  EXPECT_NE(ReadFile(dir_ / "vexa.debug").find("LoadBMP"), std::string::npos);
+  const std::string log = ReadFile(dir_ / "vexa.debug");
+  EXPECT_NE(log.find("LoadBMP"), std::string::npos);
+  EXPECT_NE(log.find((dir_ / "wall" / "wall6.bmp").string() +
+                     "は、色数が2ビットのビットマップなので、読み込めません"),
+            std::string::npos);
   EXPECT_FALSE(app_->Idle());
 }
 

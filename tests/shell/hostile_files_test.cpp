@@ -533,6 +533,8 @@ const HostileCase kCases[] = {
      {{Log::Vexa, "LoadBMP中に、読み込みエラーが発生しました"}},
      true,
      "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n"},
+    // Two and sixteen colours are pictures like any other; a bit count no picture program
+    // writes is said and the wall stays plain, where the sprite sheet's ends the game.
     {"WallOf1Bit",
      [](HostileFilesTest& t) {
        Bytes wall = HostileFilesTest::WallPrefix(t, 1 << 20);
@@ -540,11 +542,30 @@ const HostileCase kCases[] = {
        wall[29] = 0;
        t.Drop("wall/wall1.bmp", wall);
      },
+     {},
+     true,
+     "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n"},
+    {"WallOf2Bits",
+     [](HostileFilesTest& t) {
+       Bytes wall = HostileFilesTest::WallPrefix(t, 1 << 20);
+       wall[28] = 2;
+       wall[29] = 0;
+       t.Drop("wall/wall1.bmp", wall);
+     },
+     {{Log::Vexa, "{dir}wall/wall1.bmpは、色数が2ビットのビットマップなので、読み込めません"}},
+     true,
+     "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n"},
+    {"SpriteSheetOf2Bits",
+     [](HostileFilesTest& t) {
+       auto entries = t.AssetEntries();
+       t.Entry(entries, "pelmoranf.bmp")[28] = 2;
+       t.DropArchive(entries);
+     },
      {{Log::Vexa,
        "色数が8ビット～32ビットの範囲のビットマップを、LoadBMPには指定してください"
        "(Error Code(1))"}},
-     true,
-     "[Audio]\nEnableSE=1\n[Graphic]\nBackWall=2\n",
+     false,
+     "[Audio]\nEnableSE=1\n",
      true},
     {"WallThatIsAFifo",
      [](HostileFilesTest& t) { t.Replace("wall/wall1.bmp", HostileFilesTest::NoFile::Fifo); },
