@@ -79,7 +79,9 @@ void ReadStartupSettings(const std::string& path, bool mode320Available, GameSet
   ReportLoadError(ini);
   const SettingRow& memory = RowOf(&GameSettings::CreateVideoMemory);
   const SettingRow& vga = RowOf(&GameSettings::VGA);
+  const SettingRow& window = RowOf(&GameSettings::Window);
   settings.CreateVideoMemory = ini.ReadBool(memory.Section, memory.Key, memory.Default != 0);
+  settings.Window = ini.ReadBool(window.Section, window.Key, window.Default != 0);
   if (mode320Available) {
     settings.VGA = ini.ReadBool(vga.Section, vga.Key, vga.Default != 0);
   } else {

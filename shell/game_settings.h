@@ -23,10 +23,16 @@ struct GameSettings {
   bool Stretch;     // 640x480: enlarge 2x instead of centring
   int32_t DrawNum;  // limit on the pieces after a break
   bool DrawScore;   // show the points of a break
+  bool Window;      // our own: a normal window instead of the whole desktop
   // [Control]
   int32_t BallSpeed;
   int32_t Slider;    // bar movement
   int32_t Friction;  // ball rebound from the bar
+  // Our own: the bar's speed under the arrow keys and the pad's D-pad, in per cent; the pad's
+  // stick dead zone; which pad steers (0: the first one used, n: the n-th connected).
+  int32_t KeySpeed;
+  int32_t PadDeadZone;
+  int32_t Pad;
   // [Audio]
   bool EnableSE;
   int32_t Channel;  // sound-effect channels

@@ -34,6 +34,13 @@ SettingRow Number(const char* section, const char* key, int32_t GameSettings::*f
   return r;
 }
 
+// A setting that only shapes the live input or the window: what it does reaches a replay as
+// the input it made, so a replay keeps no value of it.
+SettingRow Live(SettingRow r) {
+  r.InReplay = false;
+  return r;
+}
+
 // The same, held to the option screen's range when read from the file.
 SettingRow Clamped(SettingRow r) {
   r.ClampMin = r.Min;
@@ -71,6 +78,12 @@ std::vector<SettingRow> MakeTable() {
       Number("Other", "Green", &S::Green, 0, 0, 255, 1, 21, 22, 3),
       Number("Other", "Blue", &S::Blue, 0, 0, 255, 1, 22, 23, 3),
       Flag("Other", "ChipHelp", &S::ChipHelp, true, 23, 24, 3),
+      // Our own, after the classic keys in both orders; on no option page.
+      Live(Clamped(Number("Control", "KeySpeed", &S::KeySpeed, 100, 25, 400, 25, 24, 25, -1))),
+      Live(Clamped(Number("Control", "PadDeadZone", &S::PadDeadZone, 8000, 0, 30000, 1000, 25,
+                          26, -1, kOwn))),
+      Live(Clamped(Number("Control", "Pad", &S::Pad, 0, 0, 16, 1, 26, 27, -1, kOwn))),
+      Live(Flag("Graphic", "Window", &S::Window, false, -1, 28, -1, kOwn)),
   };
   // A frame time is divided by and waited for: at least 1 ms, however long.
   for (SettingRow& r : t)

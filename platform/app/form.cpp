@@ -61,7 +61,17 @@ void Form::Destroy() {
 void Form::Dispatch(const Event& event) {
   switch (event.kind) {
     case Event::Kind::KeyDown:
-      if (OnKeyDown) OnKeyDown(*this, event.key, event.shift);
+      if (event.repeat && OnKeyRepeat) {
+        OnKeyRepeat(*this, event.key, event.shift);
+      } else if (OnKeyDown) {
+        OnKeyDown(*this, event.key, event.shift);
+      }
+      break;
+    case Event::Kind::KeyUp:
+      if (OnKeyUp) OnKeyUp(*this, event.key, event.shift);
+      break;
+    case Event::Kind::Pad:
+      if (OnPad) OnPad(*this, event.pad);
       break;
     case Event::Kind::MouseDown:
       if (OnMouseDown) OnMouseDown(*this, event.button, event.shift, event.x, event.y);

@@ -32,6 +32,10 @@ class Form {
   NotifyEvent OnDestroy;
   NotifyEvent OnPaint;
   KeyEvent OnKeyDown;
+  // A held key's repeats, and its release; without OnKeyRepeat repeats reach OnKeyDown.
+  KeyEvent OnKeyRepeat;
+  KeyEvent OnKeyUp;
+  std::function<void(Form& sender, const PadEvent& pad)> OnPad;
   MouseEvent OnMouseDown;
   MouseEvent OnMouseUp;
   MouseMoveEvent OnMouseMove;

@@ -34,6 +34,10 @@ class NativeWindow {
   virtual Point ClientToScreen(Point client) const = 0;
   // True while the window has the input focus (the active form).
   virtual bool Active() const = 0;
+  // Whether a display mode is shown over the whole desktop (true) or in a normal window that
+  // Alt+Enter gives; set before the mode begins, it is how the mode will be shown.
+  virtual bool FullScreen() const = 0;
+  virtual void SetFullScreen(bool fullScreen) = 0;
 };
 
 }  // namespace pelmora::platform

@@ -23,12 +23,32 @@ struct ShiftState {
   bool middle = false;
 };
 
+// What a game controller reports, in the layout of the usual pads (A at the bottom of the four
+// face buttons, B on the right).
+enum class PadButton : uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
+struct PadEvent {
+  enum class Kind : uint8_t { Added, Removed, Button, Axis };
+  Kind kind = Kind::Added;
+  int32_t pad = 0;  // the controller's own number while it stays connected
+  PadButton button = PadButton::A;
+  PadAxis axis = PadAxis::LeftX;
+  bool down = false;   // Button
+  int32_t value = 0;   // Axis: -32768..32767 (triggers 0..32767)
+};
+
 // Window messages, already translated to the form's terms: mouse positions in client
 // (mode) pixels, keys as virtual key codes (letters are their upper-case ASCII, Escape 27).
 struct Event {
-  enum class Kind { KeyDown, MouseDown, MouseMove, MouseUp, Paint, Close, User };
+  enum class Kind { KeyDown, KeyUp, MouseDown, MouseMove, MouseUp, Pad, Paint, Close, User };
   Kind kind = Kind::Paint;
   uint16_t key = 0;
+  bool repeat = false;  // KeyDown: the window system repeating a held key
+  PadEvent pad;         // Kind::Pad
   MouseButton button = MouseButton::Left;
   ShiftState shift;
   int32_t x = 0;

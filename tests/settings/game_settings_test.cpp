@@ -73,10 +73,13 @@ TEST(GameSettings, NoFileGivesDefaultsAndFirstSaveWritesEveryKeyButTheName) {
   EXPECT_FALSE(std::filesystem::exists(path));  // reading creates nothing
 
   SaveSettings(path, read);
+  // The classic keys in their order, each section then keeping the keys of our own (the
+  // keyboard and pad, the window) after them.
   EXPECT_EQ(ReadWholeFile(path),
             "[Control]\nSlider=50\nBallSpeed=150\nFriction=75\n"
+            "KeySpeed=100\nPadDeadZone=8000\nPad=0\n"
             "[Graphic]\nVisualEffect=0\nBackWall=1\nShadow=1\nStretch=0\nVSync=1\nDrawScore=1\n"
-            "CreateVideoMemory=0\nVGA=0\nDrawNum=31\n"
+            "CreateVideoMemory=0\nVGA=0\nDrawNum=31\nWindow=0\n"
             "[Audio]\nEnableSE=1\nChannel=8\nVolume=5\nPan=2\nBGM=0\nPriority=1\n"
             "[Other]\nFrameLimit=1\nFrameRoop=16\nShowFPS=0\nRed=0\nGreen=0\nBlue=0\n"
             "ChipHelp=1\n");

@@ -52,7 +52,7 @@ std::vector<std::string> KeysBy(int32_t SettingRow::*rank) {
 
 TEST(SettingsTable, EveryKeyWithItsSectionDefaultRangeStepAndPage) {
   const std::vector<SettingRow>& table = SettingsTable();
-  ASSERT_EQ(table.size(), kKeys.size() + 1);  // and the name
+  ASSERT_EQ(table.size(), kKeys.size() + 5);  // our own four, and the name
   for (size_t i = 0; i < kKeys.size(); ++i) {
     const Expected& e = kKeys[i];
     const SettingRow& r = table[i];
@@ -87,14 +87,16 @@ TEST(SettingsTable, ReadAndSaveInTheirOwnOrders) {
                 "FrameRoop", "BallSpeed", "VisualEffect", "FrameLimit", "Slider",  "ShowFPS",
                 "NameEntry", "EnableSE",  "Channel",      "Volume",     "Pan",     "Priority",
                 "BGM",       "BackWall",  "Shadow",       "VSync",      "Stretch", "Friction",
-                "DrawNum",   "DrawScore", "Red",          "Green",      "Blue",    "ChipHelp"}));
+                "DrawNum",   "DrawScore", "Red",          "Green",      "Blue",    "ChipHelp",
+                "KeySpeed",  "PadDeadZone", "Pad"}));
   EXPECT_EQ(KeysBy(&SettingRow::SaveRank),
             (std::vector<std::string>{
                 "Slider",  "BallSpeed", "Friction", "VisualEffect", "BackWall",
                 "Shadow",  "Stretch",   "VSync",    "DrawScore",    "CreateVideoMemory",
                 "VGA",     "DrawNum",   "EnableSE", "Channel",      "Volume",
                 "Pan",     "BGM",       "Priority", "FrameLimit",   "FrameRoop",
-                "ShowFPS", "Red",       "Green",    "Blue",         "ChipHelp"}));
+                "ShowFPS", "Red",       "Green",    "Blue",         "ChipHelp",
+                "KeySpeed", "PadDeadZone", "Pad", "Window"}));
 }
 
 TEST(SettingsTable, ClampsOnlyWhatTheGameWouldBreakOnAndReplaysLeaveTheWatchersOwn) {
@@ -107,10 +109,12 @@ TEST(SettingsTable, ClampsOnlyWhatTheGameWouldBreakOnAndReplaysLeaveTheWatchersO
   }
   EXPECT_EQ(clamped, (std::vector<std::string>{
                          "DrawNum 0..191", "BallSpeed 50..350", "Slider 5..300", "Friction 5..95",
-                         "Channel 1..8", "Volume 1..5", "Pan 0..5", "FrameRoop 1..2147483647"}));
+                         "Channel 1..8", "Volume 1..5", "Pan 0..5", "FrameRoop 1..2147483647",
+                         "KeySpeed 25..400", "PadDeadZone 0..30000", "Pad 0..16"}));
   EXPECT_EQ(own, (std::vector<std::string>{"CreateVideoMemory", "VGA", "VSync", "Stretch",
                                            "EnableSE", "Channel", "Volume", "Pan", "Priority",
-                                           "BGM", "ShowFPS", "NameEntry"}));
+                                           "BGM", "ShowFPS", "PadDeadZone", "Pad", "Window",
+                                           "NameEntry"}));
 }
 
 TEST(SettingsTable, StepsRunRoundTheirRangeAndPagesRestoreTheirOwnDefaults) {

@@ -110,6 +110,36 @@ void HeadlessWindowSystem::PushKey(uint16_t key, ShiftState shift) {
   Push(event);
 }
 
+bool HeadlessWindow::FullScreen() const {
+  return state_->fullScreen;
+}
+
+void HeadlessWindow::SetFullScreen(bool fullScreen) {
+  state_->fullScreen = fullScreen;
+}
+
+void HeadlessWindowSystem::PushKeyDown(uint16_t key, bool repeat) {
+  Event event;
+  event.kind = Event::Kind::KeyDown;
+  event.key = key;
+  event.repeat = repeat;
+  Push(event);
+}
+
+void HeadlessWindowSystem::PushKeyUp(uint16_t key) {
+  Event event;
+  event.kind = Event::Kind::KeyUp;
+  event.key = key;
+  Push(event);
+}
+
+void HeadlessWindowSystem::PushPad(const PadEvent& pad) {
+  Event event;
+  event.kind = Event::Kind::Pad;
+  event.pad = pad;
+  Push(event);
+}
+
 void HeadlessWindowSystem::PushMouseDown(MouseButton button, int32_t x, int32_t y,
                                          ShiftState shift) {
   Event event;

@@ -25,6 +25,7 @@ struct HeadlessWindowState {
   bool active = true;
   bool alive = true;
   int raiseCount = 0;
+  bool fullScreen = true;
 };
 
 class HeadlessWindow : public NativeWindow {
@@ -41,6 +42,8 @@ class HeadlessWindow : public NativeWindow {
   int32_t ClientHeight() const override;
   Point ClientToScreen(Point client) const override;
   bool Active() const override;
+  bool FullScreen() const override;
+  void SetFullScreen(bool fullScreen) override;
 
   HeadlessWindowState& State() { return *state_; }
 
@@ -74,6 +77,11 @@ class HeadlessWindowSystem : public WindowSystem {
   // --- the test's side ---
   void Push(const Event& event);
   void PushKey(uint16_t key, ShiftState shift = {});
+  // A key pressed (and, with repeat, a repeat of a held one) and released, separately.
+  void PushKeyDown(uint16_t key, bool repeat = false);
+  void PushKeyUp(uint16_t key);
+  // The headless twin of the game controllers.
+  void PushPad(const PadEvent& pad);
   void PushMouseDown(MouseButton button, int32_t x, int32_t y, ShiftState shift = {});
   void PushMouseUp(MouseButton button, int32_t x, int32_t y, ShiftState shift = {});
   void PushMouseMove(int32_t x, int32_t y, ShiftState shift = {});

@@ -243,15 +243,21 @@ bool SdlWindowCore::BeginMode(int32_t width, int32_t height) {
     savedBorderless_ = flags & SDL_WINDOW_BORDERLESS;
     savedResizable_ = flags & SDL_WINDOW_RESIZABLE;
   }
+  const bool wasShownFull = InMode() ? fullScreenShown_ : wantFullScreen_;
   modeWidth_ = width;
   modeHeight_ = height;
   LayoutChanged();
-  ShowDesktopSized();
+  if (wasShownFull) {
+    ShowDesktopSized();
+  } else {
+    ShowFramed();
+  }
   return true;
 }
 
 void SdlWindowCore::EndMode() {
   if (!InMode()) return;
+  wantFullScreen_ = fullScreenShown_;
   modeWidth_ = modeHeight_ = 0;
   fullScreenShown_ = false;
   LayoutChanged();
@@ -260,6 +266,11 @@ void SdlWindowCore::EndMode() {
   SDL_SetWindowBordered(window_, savedBorderless_ ? SDL_FALSE : SDL_TRUE);
   SDL_SetWindowSize(window_, std::max(1, savedWidth_), std::max(1, savedHeight_));
   SDL_SetWindowPosition(window_, savedX_, savedY_);
+}
+
+void SdlWindowCore::SetFullScreen(bool fullScreen) {
+  wantFullScreen_ = fullScreen;
+  if (InMode() && fullScreenShown_ != fullScreen) ToggleFullScreen();
 }
 
 bool SdlWindowCore::ToggleFullScreen() {

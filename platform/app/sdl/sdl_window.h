@@ -77,6 +77,9 @@ class SdlWindowCore {
   // Alt+Enter: between the desktop-sized presentation and a normal, framed window showing
   // the picture at a whole-number scale. Nothing happens (false) without a mode.
   bool ToggleFullScreen();
+  // The same as a choice: how a mode is shown now, or will be when one begins.
+  bool WantsFullScreen() const { return InMode() ? fullScreenShown_ : wantFullScreen_; }
+  void SetFullScreen(bool fullScreen);
 
   // Shows a width x height picture of 16-bit 5-6-5 pixels, stretched over the client area
   // (the mode's letterboxed area while a mode is presented). vsync: in step with the
@@ -110,6 +113,7 @@ class SdlWindowCore {
   int32_t modeWidth_ = 0;
   int32_t modeHeight_ = 0;
   bool fullScreenShown_ = false;
+  bool wantFullScreen_ = true;  // how the next mode begins
   // The plain window, as it was before the mode.
   int32_t savedX_ = 0, savedY_ = 0, savedWidth_ = 0, savedHeight_ = 0;
   bool savedBorderless_ = true;
@@ -131,6 +135,8 @@ class SdlWindow : public NativeWindow {
   int32_t ClientHeight() const override { return core_->ClientHeight(); }
   Point ClientToScreen(Point client) const override { return core_->ClientToScreen(client); }
   bool Active() const override { return core_->Active(); }
+  bool FullScreen() const override { return core_->WantsFullScreen(); }
+  void SetFullScreen(bool fullScreen) override { core_->SetFullScreen(fullScreen); }
 
   SDL_Window* Handle() const { return core_->Handle(); }
   const std::shared_ptr<SdlWindowCore>& Core() const { return core_; }

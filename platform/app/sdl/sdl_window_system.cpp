@@ -11,7 +11,40 @@ namespace pelmora::platform {
 
 namespace {
 
-constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
+bool PadButtonFromSdl(uint8_t button, PadButton& out) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+    case SDL_CONTROLLER_BUTTON_X: out = PadButton::X; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = PadButton::Y; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE: out = PadButton::Guide; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = PadButton::LeftStick; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = PadButton::RightStick; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
+    default: return false;
+  }
+}
+
+bool PadAxisFromSdl(uint8_t axis, PadAxis& out) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: out = PadAxis::LeftX; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: out = PadAxis::LeftY; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX: out = PadAxis::RightX; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: out = PadAxis::RightY; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = PadAxis::TriggerLeft; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = PadAxis::TriggerRight; return true;
+    default: return false;
+  }
+}
 
 ShiftState ShiftFromMods(uint16_t mods, uint32_t buttons) {
   ShiftState shift;
@@ -97,6 +130,8 @@ SdlWindowSystem::SdlWindowSystem()
 
 SdlWindowSystem::~SdlWindowSystem() {
   displayLost_.reset();
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
   for (auto& weak : windows_) {
     if (auto core = weak.lock()) core->Release();
   }
@@ -176,9 +211,56 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
       if (code == 0) return false;
       out.kind = Event::Kind::KeyDown;
       out.key = code;
+      out.repeat = in.key.repeat != 0;
       out.shift = ShiftFromMods(key.mod, SDL_GetMouseState(nullptr, nullptr));
       return true;
     }
+    case SDL_KEYUP: {
+      const uint16_t code = VirtualKeyFromSdl(in.key.keysym.sym);
+      if (code == 0) return false;
+      out.kind = Event::Kind::KeyUp;
+      out.key = code;
+      out.shift = ShiftFromMods(in.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      // A pad plugged in (or there at the start) is opened; its events name it by the
+      // number it keeps while connected.
+      SDL_GameController* pad = SDL_GameControllerOpen(in.cdevice.which);
+      if (!pad) return false;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (pads_.count(id)) return false;  // one pad is reported once
+      pads_[id] = pad;
+      out.kind = Event::Kind::Pad;
+      out.pad.kind = PadEvent::Kind::Added;
+      out.pad.pad = id;
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const auto it = pads_.find(in.cdevice.which);
+      if (it == pads_.end()) return false;
+      SDL_GameControllerClose(it->second);
+      pads_.erase(it);
+      out.kind = Event::Kind::Pad;
+      out.pad.kind = PadEvent::Kind::Removed;
+      out.pad.pad = in.cdevice.which;
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (!PadButtonFromSdl(in.cbutton.button, out.pad.button)) return false;
+      out.kind = Event::Kind::Pad;
+      out.pad.kind = PadEvent::Kind::Button;
+      out.pad.pad = in.cbutton.which;
+      out.pad.down = in.type == SDL_CONTROLLERBUTTONDOWN;
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (!PadAxisFromSdl(in.caxis.axis, out.pad.axis)) return false;
+      out.kind = Event::Kind::Pad;
+      out.pad.kind = PadEvent::Kind::Axis;
+      out.pad.pad = in.caxis.which;
+      out.pad.value = in.caxis.value;
+      return true;
     case SDL_MOUSEMOTION:
       out.kind = Event::Kind::MouseMove;
       out.x = in.motion.x;

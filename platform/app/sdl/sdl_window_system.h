@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class SdlWindowSystem : public WindowSystem {
   uint32_t userEventType_ = 0;
   // Every window made, so that their SDL objects go before SDL does, whoever still holds them.
   std::vector<std::weak_ptr<SdlWindowCore>> windows_;
+  // The game controllers opened, by the number their events carry.
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
   // A display server that ends takes the program with it, after OnDisplayLost.
   std::unique_ptr<DisplayLostWatch> displayLost_;
 };
