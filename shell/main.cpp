@@ -40,14 +40,21 @@ uint32_t SeedFromClock() {
 }  // namespace
 
 TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
-               audio::AudioSystem& audioSystem)
-    : platform::Form(app, "Pelmora", kWorkWidth, kWorkHeight) {
+               audio::AudioSystem& audioSystem, StartOptions options)
+    : platform::Form(app, "Pelmora", kWorkWidth, kWorkHeight), options_(options) {
   OnCreate = [this](platform::Form& s) { FormCreate(s); };
   OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
   OnDisplayLost = [this](platform::Form&) { return DisplayLost(); };
   OnKeyDown = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
-    FormKeyDown(s, key, shift);
+    FormKeyDown(s, key, shift, false);
   };
+  OnKeyRepeat = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    FormKeyDown(s, key, shift, true);
+  };
+  OnKeyUp = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    FormKeyUp(s, key, shift);
+  };
+  OnPad = [this](platform::Form& s, const platform::PadEvent& pad) { FormPad(s, pad); };
   OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
                        int32_t x, int32_t y) { FormMouseDown(s, b, sh, x, y); };
   OnMouseMove = [this](platform::Form& s, platform::ShiftState sh, int32_t x, int32_t y) {
@@ -130,6 +137,10 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Startup.Mode320Available = vexa.IsDisplayModeAvailable(320, 240, 16, 0);
   ReadStartupSettings(iniPath, Startup.Mode320Available, Settings);
+  // Full screen or a window, as the player left it (or as the command line says), before the
+  // mode is shown.
+  startedFullScreen_ = options_.FullScreen.value_or(!Settings.Window);
+  if (Window()) Window()->SetFullScreen(startedFullScreen_);
 
   Startup.StartupFailed = false;
   if (Settings.VGA && !vexa.IsDisplayModeAvailable(640, 480, 16, 0)) {
@@ -237,6 +248,11 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Startup.Completed = true;
 }
 
+void TForm1::KeepWindowChoice() {
+  if (Window() && Window()->FullScreen() != startedFullScreen_)
+    Settings.Window = !Window()->FullScreen();
+}
+
 void TForm1::ApplyDerivedSettings() {
   Startup.BackColorPixel = vexa1_->MakeColor(0, static_cast<uint8_t>(Settings.Red & 255),
                                              static_cast<uint8_t>(Settings.Green & 255),
@@ -257,6 +273,7 @@ void TForm1::FormDestroy(platform::Form&) {
   // A replay being watched changes settings only as its player did; the player's own stay
   // (and a run for replays writes nothing at all, even when its replay was refused).
   if (Startup.Completed && !Replays.Watching() && platform::WritesOpen()) {
+    KeepWindowChoice();
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {
@@ -301,6 +318,8 @@ void TForm1::Vexa1Destroy() {
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {
   done = false;
+  // Keys and pads become input before the frame's input is taken (and recorded).
+  ApplyControlsForFrame();
   if (!Replays.FrameStart(*this)) return;
   WorkScreen_->Fill(kWorkRect, Startup.BackColorPixel);
   RunScreen();

@@ -3,11 +3,14 @@
 // the application makes one frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/draw_kit.h"
 #include "flow/game_flow.h"
@@ -22,6 +25,7 @@
 #include "platform/video/video_service.h"
 #include "shell/game_settings.h"
 #include "shell/random_source.h"
+#include "shell/controls.h"
 #include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
@@ -59,10 +63,12 @@ struct StartupState {
   video::BltFx BltFx;
 };
 
-// The menus' own state: the backdrop's phase and the option screen's page.
+// The menus' own state: the backdrop's phase, the option screen's page, and the items the
+// frame shows (x, y, w, h), where the arrow keys and the D-pad walk the pointer.
 struct MenuState {
   int32_t BackdropScroll = 0;  // 0..79
   int32_t OptionPage = 0;
+  std::vector<std::array<int32_t, 4>> ItemsShown;
 };
 
 // What the end of a stage found, for the screens that follow it.
@@ -75,22 +81,32 @@ struct StageEndState {
 // that the next chosen character replaces, 1..8.
 struct NameEntryState {
   int32_t NameCursor = 1;
+  std::vector<uint16_t> Typed;  // keys typed since the last frame (letters, digits, Backspace, Enter)
 };
 
 // The names a screenshot may take, in order: appDir + "snap<n>.bmp" for n from 0 to 9999, then
 // "" (no more). A screenshot takes the first that is free when it is written.
 std::string ScreenshotPath(const std::string& appDir, int32_t n);
 
+// What the command line chose for this run.
+struct StartOptions {
+  // Full screen (true) or a window (false) whatever the settings say; empty: as they say.
+  std::optional<bool> FullScreen;
+};
+
 class TForm1 : public platform::Form, public GameHost, public ReplayHost {
  public:
   TForm1(platform::Application& app, video::VideoSystem& videoSystem,
-         audio::AudioSystem& audioSystem);
+         audio::AudioSystem& audioSystem, StartOptions options = {});
   ~TForm1() override;
 
   // Published handlers.
   void FormCreate(platform::Form& sender);
   void FormDestroy(platform::Form& sender);
-  void FormKeyDown(platform::Form& sender, uint16_t key, platform::ShiftState shift);
+  void FormKeyDown(platform::Form& sender, uint16_t key, platform::ShiftState shift,
+                   bool repeat = false);
+  void FormKeyUp(platform::Form& sender, uint16_t key, platform::ShiftState shift);
+  void FormPad(platform::Form& sender, const platform::PadEvent& pad);
   void FormMouseDown(platform::Form& sender, platform::MouseButton button,
                      platform::ShiftState shift, int32_t x, int32_t y);
   void FormMouseMove(platform::Form& sender, platform::ShiftState shift, int32_t x, int32_t y);
@@ -203,6 +219,7 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   StageEndState StageEnd;
   NameEntryState NameEntry;
   ReplayDirector Replays;
+  ControlState Controls;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
 
  private:
@@ -236,6 +253,12 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   // The input the window's handlers record: the form's own, or, while a replay plays (its
   // input is the recording's), a scratch copy nobody reads.
   InputState& LiveInput();
+  // The keys and pads held, made pointer motion and button changes at a frame's start.
+  void ApplyControlsForFrame();
+  ControlTuning ControlsTuning() const;
+  // The window's full-screen choice into the settings, when the player changed it in this run
+  // (Alt+Enter); a choice made on the command line alone is not kept.
+  void KeepWindowChoice();
   // The theme and stage select: a theme's stage set read into `into` (false, with a log line,
   // when its file cannot be read), a theme chosen, and the stage select's theme switch.
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
@@ -255,6 +278,8 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   std::unique_ptr<platform::TMediaPlayer> mediaPlayer1_;
   std::unique_ptr<text::TextRenderer> nullText_;
   InputState ignoredInput_;
+  StartOptions options_;
+  bool startedFullScreen_ = true;
   text::TextRenderer* textRenderer_ = nullptr;
 };
 

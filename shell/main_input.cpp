@@ -8,6 +8,7 @@
 #include "platform/app/atomic_file.h"
 #include "platform/app/file_list.h"
 #include "platform/app/write_gate.h"
+#include "shell/controls.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -28,13 +29,22 @@ std::string ScreenshotPath(const std::string& appDir, int32_t n) {
   return appDir + "snap" + std::to_string(n) + ".bmp";
 }
 
-void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
+void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState, bool repeat) {
   // Watching a replay, the recording plays; Escape stops it and P still takes a picture.
   if (Replays.Playing()) {
-    if (key == kKeyEscape) Replays.Stop(*this);
-    if (key == kKeyP) TakeScreenshot();
+    if (key == kKeyEscape && !repeat) Replays.Stop(*this);
+    if (key == kKeyP && !repeat) TakeScreenshot();
     return;
   }
+  // The name entry takes typing: there the letters and digits only type, Backspace steps back
+  // and Enter is "OK" (a departure: elsewhere Z..M, D and P keep their meaning on every screen).
+  if (Frame.ScreenState == ScreenNameEntry &&
+      ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == kKeyBackspace ||
+       key == kKeyEnter)) {
+    NameEntry.Typed.push_back(key);
+    return;
+  }
+  if (ControlKeyDown(Controls, key, repeat)) return;
   if (key == kKeyEscape) {
     LiveInput().EscapeRequested = true;
     return;
@@ -47,6 +57,29 @@ void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
   }
   if (key == kKeyD) LiveInput().DebugOverlay = !LiveInput().DebugOverlay;
   if (key == kKeyP) TakeScreenshot();
+}
+
+void TForm1::FormKeyUp(platform::Form&, uint16_t key, platform::ShiftState) {
+  ControlKeyUp(Controls, key);
+}
+
+void TForm1::FormPad(platform::Form&, const platform::PadEvent& pad) {
+  ControlPad(Controls, pad, ControlsTuning());
+}
+
+ControlTuning TForm1::ControlsTuning() const {
+  ControlTuning t;
+  t.keySpeed = Settings.KeySpeed;
+  t.padDeadZone = Settings.PadDeadZone;
+  t.pad = Settings.Pad;
+  return t;
+}
+
+void TForm1::ApplyControlsForFrame() {
+  const uint8_t screen = Frame.ScreenState;
+  const bool barScreen = screen == ScreenServe || screen == ScreenPlay;
+  ApplyControls(Controls, ControlsTuning(), barScreen, Menu.ItemsShown, LiveInput());
+  Menu.ItemsShown.clear();
 }
 
 void TForm1::SelectTechByKey(int32_t tech) {
@@ -77,8 +110,14 @@ void TForm1::TakeScreenshot() {
 void TForm1::FormMouseDown(platform::Form&, platform::MouseButton button, platform::ShiftState,
                            int32_t, int32_t) {
   InputState& input = LiveInput();
-  if (button == platform::MouseButton::Left) input.LeftButtonDown = true;
-  if (button == platform::MouseButton::Right) input.RightButtonDown = true;
+  if (button == platform::MouseButton::Left) {
+    input.LeftButtonDown = true;
+    MouseButtonDown(Controls, true);
+  }
+  if (button == platform::MouseButton::Right) {
+    input.RightButtonDown = true;
+    MouseButtonDown(Controls, false);
+  }
 }
 
 void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int32_t y) {
@@ -88,10 +127,19 @@ void TForm1::FormMouseMove(platform::Form&, platform::ShiftState, int32_t x, int
 void TForm1::FormMouseUp(platform::Form&, platform::MouseButton button, platform::ShiftState,
                          int32_t, int32_t) {
   InputState& input = LiveInput();
-  if (button == platform::MouseButton::Left) input.LeftButtonDown = false;
-  if (button == platform::MouseButton::Right) input.RightButtonDown = false;
+  // A press no frame has seen yet is held for the next frame all the same (a tap), and let go
+  // at the one after.
+  bool releasedNow = true;
+  if (button == platform::MouseButton::Left) {
+    releasedNow = MouseButtonUp(Controls, true);
+    if (releasedNow) input.LeftButtonDown = false;
+  }
+  if (button == platform::MouseButton::Right) {
+    releasedNow = MouseButtonUp(Controls, false);
+    if (releasedNow) input.RightButtonDown = false;
+  }
   // Any button, the middle one too: the next menu click fires at once.
-  input.ClickHoldFrames = 0;
+  if (releasedNow) input.ClickHoldFrames = 0;
 }
 
 }  // namespace pelmora

@@ -9,6 +9,7 @@
 namespace pelmora {
 
 bool TForm1::MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Menu.ItemsShown.push_back({x, y, w, h});
   return draw::MenuItemHit(Kit, Frame.PulseCounter, Input.MousePos.x, Input.MousePos.y, x, y, w, h);
 }
 

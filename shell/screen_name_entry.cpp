@@ -3,10 +3,13 @@
 // the theme's records file and keeps the name for the next time.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draw/menu_widgets.h"
 #include "platform/app/ini_file.h"
 #include "platform/app/warning.h"
+#include "shell/controls.h"
 #include "shell/main.h"
 
 namespace pelmora {
@@ -56,6 +59,25 @@ void TForm1::NameEntryScreen() {
     draw::DrawTextRight(Kit, std::to_string(s.MaxHit), 29, 8, 255);
   }
 
+  // What was typed since the frame before: a letter or digit of the grid goes where the cursor
+  // is and moves it on, Backspace moves it back, Enter is "OK".
+  const std::vector<uint16_t> typed = std::move(NameEntry.Typed);
+  NameEntry.Typed.clear();
+  bool confirm = false;
+  for (const uint16_t key : typed) {
+    if (key == kKeyEnter) {
+      confirm = true;
+      break;
+    }
+    PlaySE(seChoice, Input.MousePos.x);
+    if (key == kKeyBackspace) {
+      if (cursor > 1) --cursor;
+      continue;
+    }
+    name[static_cast<size_t>(cursor - 1)] = static_cast<char>(key);
+    if (cursor < kNameLength) ++cursor;
+  }
+
   draw::DrawText(Kit, name, 16, 10, 255);
   draw::DrawHighlight(Kit, Frame.PulseCounter, 120 + 8 * cursor, 80, 8, 8);
 
@@ -82,6 +104,7 @@ void TForm1::NameEntryScreen() {
   }
   if (MenuItem(248, 184, 32, 8, "終了", 31, 21)) ConfirmNameEntry();
   DrawPointer();
+  if (confirm && Frame.ScreenState == ScreenNameEntry) ConfirmNameEntry();
 }
 
 void TForm1::ConfirmNameEntry() {

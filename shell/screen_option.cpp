@@ -255,6 +255,7 @@ void TForm1::OptionScreen() {
   const auto save = [&] {
     // A replay being watched keeps the player's own settings file as it is.
     if (Replays.Watching()) return Pump();
+    KeepWindowChoice();
     try {
       SaveSettings(SettingsFilePath(Startup.AppDir), Settings, [this] { Pump(); });
     } catch (const std::exception& e) {

@@ -27,11 +27,12 @@ TEST_F(InputTest, ButtonsAreHeldUntilReleasedAndAnyReleaseResetsTheClickHold) {
   EXPECT_EQ(form.Input.MousePos.y, 50);
   EXPECT_TRUE(form.Input.LeftButtonDown);
 
-  // The right button comes and goes under the held left one.
-  form.Input.ClickHoldFrames = 12;
+  // The right button comes and goes under the held left one (a frame sees it held).
   system_->PushMouseDown(MouseButton::Right, 100, 50);
   app_->ProcessMessages();
   EXPECT_TRUE(form.Input.RightButtonDown);
+  app_->Idle();
+  form.Input.ClickHoldFrames = 12;
   system_->PushMouseUp(MouseButton::Right, 100, 50);
   app_->ProcessMessages();
   EXPECT_TRUE(form.Input.LeftButtonDown);
