@@ -23,9 +23,13 @@ namespace {
 using pelmora::ReplayReport;
 
 constexpr const char* kUsage =
-    "usage: pelmora                    play\n"
-    "       pelmora --replay FILE      watch a replay (from replay/) in the window, then exit\n"
+    "usage: pelmora [--window | --fullscreen]                play\n"
+    "       pelmora [--window | --fullscreen] --replay FILE  watch a replay (from replay/), then "
+    "exit\n"
     "       pelmora --verify FILE...   play replays without a window, as fast as they go\n"
+    "\n"
+    "--window and --fullscreen start in a window or over the whole desktop, whatever the\n"
+    "settings say (Alt+Enter switches while the game runs, and that choice is kept).\n"
     "\n"
     "A replay ends with one line, and the program with its exit code:\n"
     "  0  as recorded\n"
@@ -55,13 +59,13 @@ void Say(const std::string& line) {
 }
 
 // One replay in the window. The exit code of its verdict.
-int Watch(const std::string& path) {
+int Watch(const std::string& path, const pelmora::StartOptions& options) {
   auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
   auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
   auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
   auto textRenderer = pelmora::text::MakeSystemTextRenderer();
   pelmora::platform::Application app(std::move(windowSystem));
-  auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
+  auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
   form.SetTextRenderer(textRenderer.get());
   int exitCode = 0;
   form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
@@ -103,6 +107,12 @@ int Verify(const std::string& path) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   enum class Run { Play, Watch, Verify } run = Run::Play;
+  pelmora::StartOptions options;
+  while (!args.empty() && (args[0] == "--window" || args[0] == "--fullscreen")) {
+    if (options.FullScreen) return Usage();  // one of them, once
+    options.FullScreen = args[0] == "--fullscreen";
+    args.erase(args.begin());
+  }
   std::vector<std::string> files;
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
@@ -114,7 +124,7 @@ int main(int argc, char** argv) {
   } else if (args.size() == 1 && args[0].rfind("--replay=", 0) == 0) {
     run = Run::Watch;
     files.push_back(args[0].substr(9));
-  } else if (args.size() >= 2 && args[0] == "--verify") {
+  } else if (args.size() >= 2 && args[0] == "--verify" && !options.FullScreen) {
     run = Run::Verify;
     files.assign(args.begin() + 1, args.end());
   } else if (!args.empty()) {
@@ -130,7 +140,7 @@ int main(int argc, char** argv) {
   // beside its data instead, so settings, records and screenshots land there too.
   pelmora::platform::EnterGameFolder();
   try {
-    if (run == Run::Watch) return Watch(files[0]);
+    if (run == Run::Watch) return Watch(files[0], options);
     if (run == Run::Verify) {
       bool refused = false, different = false;
       for (const std::string& file : files) {
@@ -145,7 +155,7 @@ int main(int argc, char** argv) {
     auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
     auto textRenderer = pelmora::text::MakeSystemTextRenderer();
     pelmora::platform::Application app(std::move(windowSystem));
-    auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem);
+    auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
     form.SetTextRenderer(textRenderer.get());
     app.Run();
     return 0;

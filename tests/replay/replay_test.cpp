@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "replay_rig.h"
+#include "shell/controls.h"
 
 namespace pelmora::testing {
 namespace {
@@ -136,6 +137,69 @@ TEST_F(ReplayTest, AThemeWithTheLongestNameAFolderTakesKeepsItsReplays) {
   });
   EXPECT_TRUE(back.refused.empty()) << back.refused;
   EXPECT_TRUE(back.report.Matches);
+}
+
+TEST_F(ReplayTest, AStagePlayedWithKeysAndAPadPlaysBackAsRecorded) {
+  Recording rec;
+  FlowForm& form = StartNormalGame();
+  form.Play.Tech.TechStock = {0, 3, 0, 0, 0, 0, 0};
+  for (int32_t i = 0; i < 200 && form.Frame.ScreenState != ScreenServe; ++i)
+    RecordedFrame(form, rec);
+  platform::PadEvent pad;
+  pad.kind = platform::PadEvent::Kind::Added;
+  pad.pad = 4;
+  system_->PushPad(pad);
+  system_->PushKeyDown(kKeySpace);  // launched with a tap of Space
+  system_->PushKeyUp(kKeySpace);
+  app_->ProcessMessages();
+  bool chose = false;
+  for (int32_t f = 0; f < 400 && form.Replays.Mode() == ReplayMode::Recording; ++f) {
+    if (f % 60 == 10) system_->PushKeyDown(f % 120 == 10 ? kKeyLeft : kKeyRight);
+    if (f % 60 == 30) {
+      system_->PushKeyUp(kKeyLeft);
+      system_->PushKeyUp(kKeyRight);
+    }
+    if (f % 50 == 40) {  // the stick, half over, then back
+      pad.kind = platform::PadEvent::Kind::Axis;
+      pad.axis = platform::PadAxis::LeftX;
+      pad.value = f % 100 == 40 ? 20000 : -20000;
+      system_->PushPad(pad);
+    }
+    if (f % 50 == 45) {
+      pad.value = 0;
+      system_->PushPad(pad);
+    }
+    if (f == 100) system_->PushKey('X');  // three balls, used with the pad's A
+    if (f == 102 || f == 103) {
+      pad.kind = platform::PadEvent::Kind::Button;
+      pad.button = platform::PadButton::A;
+      pad.down = f == 102;
+      system_->PushPad(pad);
+    }
+    if (f == 300) {  // the pause from the pad's Start, then "EndGame" with the arrows and Enter
+      pad.kind = platform::PadEvent::Kind::Button;
+      pad.button = platform::PadButton::Start;
+      pad.down = true;
+      system_->PushPad(pad);
+    }
+    if (form.Frame.ScreenState == ScreenPause && f > 302 && !chose) {  // once it shows
+      chose = true;
+      system_->PushKeyDown(kKeyDown);  // "Restart"
+      system_->PushKeyDown(kKeyDown);  // "EndGame"
+      app_->ProcessMessages();
+      RecordedFrame(form, rec);
+      system_->PushKeyDown(kKeyEnter);
+      system_->PushKeyUp(kKeyEnter);
+    }
+    RecordedFrame(form, rec);
+  }
+  ASSERT_EQ(form.Replays.Mode(), ReplayMode::Off);
+  ASSERT_FALSE(form.Replays.LastWritten().empty());
+  EXPECT_EQ(form.Play.Tech.TechStock[1], 2);  // the tech was used
+  const Playback back = PlayBack(ReadBytes(form.Replays.LastWritten()));
+  ASSERT_TRUE(back.ended);
+  EXPECT_TRUE(back.report.Matches);
+  EXPECT_EQ(back.frames, rec.frames);
 }
 
 TEST_F(ReplayTest, APlaybackThatGoesAnotherWaySaysSo) {
