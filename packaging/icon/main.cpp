@@ -1,9 +1,12 @@
 // svg_icon IN.svg SIZE OUT.png: the icon drawn at SIZE x SIZE pixels, for the build.
+// svg_icon IN.svg SIZE OUT.cpp: the same pixels as a C++ source of the program (its window's
+// icon), defining what shell/program/window_icon.h declares.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "packaging/icon/svg_icon.h"
 
@@ -30,7 +33,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "svg_icon: %s: %s\n", argv[1], why.c_str());
     return 1;
   }
-  const auto png = pelmora::icon::EncodePng(picture);
+  const std::string outName = argv[3];
+  const bool asSource = outName.size() > 4 && outName.compare(outName.size() - 4, 4, ".cpp") == 0;
+  std::vector<uint8_t> png;
+  if (asSource) {
+    std::string text =
+        "// Made by svg_icon from the game's icon at build time.\n"
+        "#include \"shell/program/window_icon.h\"\n\n"
+        "namespace pelmora {\n\nconst int kWindowIconSize = " +
+        std::to_string(size) + ";\nconst unsigned char kWindowIconRgba[] = {";
+    for (size_t i = 0; i < picture.rgba.size(); ++i)
+      text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(picture.rgba[i]) + ",";
+    text += "\n};\n\n}  // namespace pelmora\n";
+    png.assign(text.begin(), text.end());
+  } else {
+    png = pelmora::icon::EncodePng(picture);
+  }
   // Beside the output first, so a failed write leaves no half a picture for the install.
   const std::string temporary = std::string(argv[3]) + ".tmp";
   {

@@ -38,6 +38,8 @@ class NativeWindow {
   // Alt+Enter gives; set before the mode begins, it is how the mode will be shown.
   virtual bool FullScreen() const = 0;
   virtual void SetFullScreen(bool fullScreen) = 0;
+  // The window's icon: size x size pixels, 8-bit RGBA, rows from the top.
+  virtual void SetIcon(const unsigned char* rgba, int32_t size) = 0;
 };
 
 }  // namespace pelmora::platform

@@ -17,6 +17,7 @@
 #include "platform/text/freetype_text_renderer.h"
 #include "platform/video/headless/headless_video_system.h"
 #include "shell/main.h"
+#include "shell/program/window_icon.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int Watch(const std::string& path, const pelmora::StartOptions& options) {
   pelmora::platform::Application app(std::move(windowSystem));
   auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
   form.SetTextRenderer(textRenderer.get());
+  if (form.Window()) form.Window()->SetIcon(pelmora::kWindowIconRgba, pelmora::kWindowIconSize);
   int exitCode = 0;
   form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
     Say(pelmora::ReplayVerdict(report));
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
     pelmora::platform::Application app(std::move(windowSystem));
     auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
     form.SetTextRenderer(textRenderer.get());
+    if (form.Window()) form.Window()->SetIcon(pelmora::kWindowIconRgba, pelmora::kWindowIconSize);
     app.Run();
     return 0;
   } catch (const std::exception& e) {

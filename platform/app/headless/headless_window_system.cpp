@@ -118,6 +118,10 @@ void HeadlessWindow::SetFullScreen(bool fullScreen) {
   state_->fullScreen = fullScreen;
 }
 
+void HeadlessWindow::SetIcon(const unsigned char* rgba, int32_t size) {
+  state_->iconSize = rgba ? size : 0;
+}
+
 void HeadlessWindowSystem::PushKeyDown(uint16_t key, bool repeat) {
   Event event;
   event.kind = Event::Kind::KeyDown;

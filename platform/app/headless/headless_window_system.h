@@ -26,6 +26,7 @@ struct HeadlessWindowState {
   bool alive = true;
   int raiseCount = 0;
   bool fullScreen = true;
+  int32_t iconSize = 0;  // the icon given, 0 none
 };
 
 class HeadlessWindow : public NativeWindow {
@@ -44,6 +45,7 @@ class HeadlessWindow : public NativeWindow {
   bool Active() const override;
   bool FullScreen() const override;
   void SetFullScreen(bool fullScreen) override;
+  void SetIcon(const unsigned char* rgba, int32_t size) override;
 
   HeadlessWindowState& State() { return *state_; }
 

@@ -307,6 +307,15 @@ void SdlWindowCore::SizeChanged() {
 
 SdlWindow::SdlWindow(std::shared_ptr<SdlWindowCore> core) : core_(std::move(core)) {}
 
+void SdlWindow::SetIcon(const unsigned char* rgba, int32_t size) {
+  if (!core_->Handle() || !rgba || size <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(rgba), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(core_->Handle(), icon);  // SDL keeps a copy
+  SDL_FreeSurface(icon);
+}
+
 SdlWindow::~SdlWindow() {
   core_->Hide();
 }

@@ -137,6 +137,7 @@ class SdlWindow : public NativeWindow {
   bool Active() const override { return core_->Active(); }
   bool FullScreen() const override { return core_->WantsFullScreen(); }
   void SetFullScreen(bool fullScreen) override { core_->SetFullScreen(fullScreen); }
+  void SetIcon(const unsigned char* rgba, int32_t size) override;
 
   SDL_Window* Handle() const { return core_->Handle(); }
   const std::shared_ptr<SdlWindowCore>& Core() const { return core_; }
