@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace pelmora {
 
@@ -243,30 +244,29 @@ void ControlPad(ControlState& c, const PadEvent& e, const ControlTuning& t) {
 }
 
 void MouseButtonDown(ControlState& c, bool leftButton) {
-  (leftButton ? c.mouseLeftDownAt : c.mouseRightDownAt) = c.frameStarts;
-  (leftButton ? c.mouseLeftReleaseNext : c.mouseRightReleaseNext) = false;
+  ControlState::MouseTap& tap = leftButton ? c.mouseLeft : c.mouseRight;
+  tap.downAt = c.frameStarts;
+  tap.releaseNext = false;
 }
 
 bool MouseButtonUp(ControlState& c, bool leftButton) {
-  const uint32_t downAt = leftButton ? c.mouseLeftDownAt : c.mouseRightDownAt;
-  if (downAt != c.frameStarts) return true;
+  ControlState::MouseTap& tap = leftButton ? c.mouseLeft : c.mouseRight;
+  if (tap.downAt != c.frameStarts) return true;
   // No frame has seen it held yet: the next one will, and the one after sees it let go.
-  (leftButton ? c.mouseLeftReleaseNext : c.mouseRightReleaseNext) = true;
+  tap.releaseNext = true;
   return false;
 }
 
 void ApplyControls(ControlState& c, const ControlTuning& t, bool barScreen,
                    const std::vector<std::array<int32_t, 4>>& items, InputState& input) {
   ++c.frameStarts;
-  if (c.mouseLeftReleaseNext && c.frameStarts >= c.mouseLeftDownAt + 2) {
-    input.LeftButtonDown = false;
-    input.ClickHoldFrames = 0;
-    c.mouseLeftReleaseNext = false;
-  }
-  if (c.mouseRightReleaseNext && c.frameStarts >= c.mouseRightDownAt + 2) {
-    input.RightButtonDown = false;
-    input.ClickHoldFrames = 0;
-    c.mouseRightReleaseNext = false;
+  for (auto [tap, button] : {std::pair{&c.mouseLeft, &input.LeftButtonDown},
+                             std::pair{&c.mouseRight, &input.RightButtonDown}}) {
+    if (tap->releaseNext && c.frameStarts >= tap->downAt + 2) {
+      *button = false;
+      input.ClickHoldFrames = 0;
+      tap->releaseNext = false;
+    }
   }
   ApplyButton(c.left, input.LeftButtonDown, input);
   ApplyButton(c.right, input.RightButtonDown, input);

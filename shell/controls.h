@@ -45,10 +45,14 @@ struct ControlState {
   std::vector<PadControls> pads;    // connected, in the order they came
   int32_t steering = -1;            // the pad that steers: the first one used
   bool steeringLost = false;        // it was unplugged since the last frame start
-  // The mouse's own taps: its buttons as pressed since which frame start.
+  // The mouse's own taps: each button as pressed at which frame start, and let go before any
+  // frame saw it.
+  struct MouseTap {
+    uint32_t downAt = 0;
+    bool releaseNext = false;
+  };
   uint32_t frameStarts = 0;
-  uint32_t mouseLeftDownAt = 0, mouseRightDownAt = 0;
-  bool mouseLeftReleaseNext = false, mouseRightReleaseNext = false;
+  MouseTap mouseLeft, mouseRight;
 };
 
 // What the frame start needs of the settings and the screen.

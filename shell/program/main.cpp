@@ -59,16 +59,34 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// The game on the desktop's backends: its window (with the game's icon), display, sound and
+// help-line text.
+struct DesktopGame {
+  explicit DesktopGame(const pelmora::StartOptions& options)
+      : windows(pelmora::platform::MakeSdlWindowSystem()),
+        video(pelmora::platform::MakeSdlVideoSystem()),
+        audio(pelmora::platform::MakeSdlAudioSystem()),
+        text(pelmora::text::MakeSystemTextRenderer()),
+        app(std::move(windows)),
+        form(app.CreateForm<pelmora::TForm1>(*video, *audio, options)) {
+    form.SetTextRenderer(text.get());
+    if (form.Window()) form.Window()->SetIcon(pelmora::kWindowIconRgba, pelmora::kWindowIconSize);
+  }
+  // In the order they are made (the display service needs the window system first); the
+  // application, holding the window system and the form, goes before the services.
+  std::unique_ptr<pelmora::platform::WindowSystem> windows;
+  std::unique_ptr<pelmora::video::VideoSystem> video;
+  std::unique_ptr<pelmora::audio::AudioSystem> audio;
+  std::unique_ptr<pelmora::text::TextRenderer> text;
+  pelmora::platform::Application app;
+  pelmora::TForm1& form;
+};
+
 // One replay in the window. The exit code of its verdict.
 int Watch(const std::string& path, const pelmora::StartOptions& options) {
-  auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
-  auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
-  auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
-  auto textRenderer = pelmora::text::MakeSystemTextRenderer();
-  pelmora::platform::Application app(std::move(windowSystem));
-  auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
-  form.SetTextRenderer(textRenderer.get());
-  if (form.Window()) form.Window()->SetIcon(pelmora::kWindowIconRgba, pelmora::kWindowIconSize);
+  DesktopGame game(options);
+  pelmora::platform::Application& app = game.app;
+  pelmora::TForm1& form = game.form;
   int exitCode = 0;
   form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
     Say(pelmora::ReplayVerdict(report));
@@ -152,15 +170,8 @@ int main(int argc, char** argv) {
       }
       return refused ? pelmora::kReplayRefusedExit : different ? 1 : 0;
     }
-    auto windowSystem = pelmora::platform::MakeSdlWindowSystem();
-    auto videoSystem = pelmora::platform::MakeSdlVideoSystem();
-    auto audioSystem = pelmora::platform::MakeSdlAudioSystem();
-    auto textRenderer = pelmora::text::MakeSystemTextRenderer();
-    pelmora::platform::Application app(std::move(windowSystem));
-    auto& form = app.CreateForm<pelmora::TForm1>(*videoSystem, *audioSystem, options);
-    form.SetTextRenderer(textRenderer.get());
-    if (form.Window()) form.Window()->SetIcon(pelmora::kWindowIconRgba, pelmora::kWindowIconSize);
-    app.Run();
+    DesktopGame game(options);
+    game.app.Run();
     return 0;
   } catch (const std::exception& e) {
     pelmora::platform::Warn(e.what());
