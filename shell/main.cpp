@@ -130,11 +130,12 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Startup.Mode320Available = vexa.IsDisplayModeAvailable(320, 240, 16, 0);
   ReadStartupSettings(iniPath, Startup.Mode320Available, Settings);
+  Lang = StartupLanguage(Settings.Language);
 
   Startup.StartupFailed = false;
   if (Settings.VGA && !vexa.IsDisplayModeAvailable(640, 480, 16, 0)) {
     Startup.StartupFailed = true;
-    App().ShowWarning("FullScreen：640x480 HighColor(16bit) mode is not available.");
+    App().ShowWarning(std::string(Say(Lang, Phrase::NoVgaMode)));
     App().Terminate();
     return;
   }

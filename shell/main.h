@@ -25,6 +25,7 @@
 #include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
+#include "shell/texts.h"
 
 namespace pelmora::platform {
 class Application;
@@ -147,16 +148,14 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
 
   // Menu pieces over the form's state (pointer, buttons, pulse, frame rate).
   bool MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h);
-  // A menu item at (x, y, w, h): highlighted under the pointer with its help line at
-  // (helpCol, helpRow), and true in the frame it is clicked. Without a help line, for the
-  // grids of items; HeldMenuItem is true while the left button is held on it.
-  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help, int32_t helpCol,
-                int32_t helpRow);
+  // A menu item at (x, y, w, h): highlighted under the pointer with its help line in the
+  // player's language at the line's place, and true in the frame it is clicked. Without a help
+  // line, for the grids of items; HeldMenuItem is true while the left button is held on it.
+  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
   bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h);
-  bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
-                    int32_t helpCol, int32_t helpRow);
+  bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
   bool MenuClick();
-  void ShowHelp(std::string_view text, int32_t col, int32_t row);
+  void ShowHelp(HelpLine help);
   void DrawMenuBackdrop();
   void DrawPointer();
   // Plays the replay in `path` instead of the title, then ends the program. Empty when it
@@ -202,6 +201,9 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   MenuState Menu;
   StageEndState StageEnd;
   NameEntryState NameEntry;
+  // The language of the help lines and messages, chosen at start-up from the settings and the
+  // locale.
+  Language Lang = Language::Japanese;
   ReplayDirector Replays;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
 
