@@ -45,11 +45,17 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
   OnCreate = [this](platform::Form& s) { FormCreate(s); };
   OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
   OnDisplayLost = [this](platform::Form&) { return DisplayLost(); };
+  // The guide, while it shows, takes the keys and the buttons pressed before the form's own
+  // handlers see them; the pointer's moves and the buttons' releases go on to the form.
   OnKeyDown = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    if (GuideTakesKey(key)) return;
     FormKeyDown(s, key, shift);
   };
   OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
-                       int32_t x, int32_t y) { FormMouseDown(s, b, sh, x, y); };
+                       int32_t x, int32_t y) {
+    if (GuideTakesClick()) return;
+    FormMouseDown(s, b, sh, x, y);
+  };
   OnMouseMove = [this](platform::Form& s, platform::ShiftState sh, int32_t x, int32_t y) {
     FormMouseMove(s, sh, x, y);
   };
@@ -302,6 +308,12 @@ void TForm1::Vexa1Destroy() {
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {
   done = false;
+  if (Guide.Shown) {
+    // No frame runs under the guide: it is shown, and the game waits for the next message.
+    ShowGuide();
+    done = true;
+    return;
+  }
   if (!Replays.FrameStart(*this)) return;
   WorkScreen_->Fill(kWorkRect, Startup.BackColorPixel);
   RunScreen();

@@ -35,6 +35,7 @@ void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState) {
     if (key == kKeyP) TakeScreenshot();
     return;
   }
+  if (key == kKeyF1 && OpenGuide()) return;
   if (key == kKeyEscape) {
     LiveInput().EscapeRequested = true;
     return;

@@ -1,8 +1,9 @@
 // Everything the game says to the player in words, in each of its languages: the help line of
-// every menu item (with the cell it is shown at) and the start-up's message box. The code asks for
-// a text by its key; each language has a table of its own, so the Japanese lines stay exactly as
-// the game has always shown them and another language is one more table. The labels drawn with the
-// sprite font are the same in every language and are not here.
+// every menu item (with the cell it is shown at), the start-up's message box and the lines of
+// the guide. The code asks for a text by its key; each language has a table of its own, so the
+// Japanese lines stay exactly as the game has always shown them and another language is one
+// more table. The labels drawn with the sprite font are the same in every language and are
+// not here.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,39 @@ constexpr int32_t kHelpLineCount = static_cast<int32_t>(HelpLine::Count);
 // The texts that are not help lines.
 enum class Phrase : uint8_t {
   NoVgaMode,  // the message box when the 640x480 mode the settings ask for is missing
+  // The guide's first page: the controls, the option screen's clicks, the techs (in the order
+  // of the tech icons), scoring.
+  GuideMouse,
+  GuideLeftButton,
+  GuideRightButton,
+  GuideTechKeys,
+  GuideOtherKeys,
+  GuidePad,
+  GuideOptionClicks,
+  GuideRedBall,
+  GuideThreeBalls,
+  GuideWideBar,
+  GuideGuide,
+  GuideSevenBalls,
+  GuideShot,
+  GuideDoubleGauge,
+  GuideChain,
+  GuideChainMore,
+  // The second page: the game's files.
+  GuideFolder,
+  GuideSettingsFile,
+  GuideRecords,
+  GuideReplays,
+  GuideScreenshots,
+  GuideThemes,
+  GuideWalls,
+  GuideMusic,
+  GuideDisplayLog,
+  GuideSoundLog,
+  GuideLanguage,
+  GuideLanguageValues,
+  // Under both pages.
+  GuideFooter,
   Count
 };
 constexpr int32_t kPhraseCount = static_cast<int32_t>(Phrase::Count);
