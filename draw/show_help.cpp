@@ -19,23 +19,34 @@ constexpr uint32_t kTextWhite = 0xFFFFFF;
 void ShowHelp(DrawKit& Kit, text::TextRenderer& Renderer, std::string_view Text, int32_t Col,
               int32_t Row, bool ChipHelp) {
   if (!ChipHelp || !Kit.WorkScreen) return;
-  display::TVexaGenSurface& work = *Kit.WorkScreen;
   const int32_t x = CellPixel(Col);
   const int32_t y = CellPixel(Row);
   const int64_t right =
       static_cast<int64_t>(x) + kHelpCellPixels * int64_t{text::HalfWidthCells(Text)};
+  DrawHelpPanel(Kit, x - 1, y, ClampPixel(right + 1), y + 13);
+  DrawHelpText(Kit, Renderer, Text, x, y + 1);
+}
 
-  work.Fill({x + 1, y + 2, ClampPixel(right + 3), y + 15}, work.MakeColor(0, 0, 0, 255));
-  work.Fill({x - 1, y, ClampPixel(right + 1), y + 13}, work.MakeColor(0, 0, 127, 255));
+void DrawHelpPanel(DrawKit& Kit, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  if (!Kit.WorkScreen) return;
+  display::TVexaGenSurface& work = *Kit.WorkScreen;
+  work.Fill({ClampPixel(int64_t{Left} + 2), ClampPixel(int64_t{Top} + 2),
+             ClampPixel(int64_t{Right} + 2), ClampPixel(int64_t{Bottom} + 2)},
+            work.MakeColor(0, 0, 0, 255));
+  work.Fill({Left, Top, Right, Bottom}, work.MakeColor(0, 0, 127, 255));
+}
 
+void DrawHelpText(DrawKit& Kit, text::TextRenderer& Renderer, std::string_view Text, int32_t X,
+                  int32_t Y) {
+  if (!Kit.WorkScreen) return;
   // The canvas holds the surface until it goes, so it lives only for the two lines of text.
-  display::TVexaCanvas canvas(work, Renderer);
+  display::TVexaCanvas canvas(*Kit.WorkScreen, Renderer);
   canvas.Font = {"Terminal", 10};
   const std::string line(Text);
   canvas.FontColor = kTextGrey;
-  canvas.TextOut(x + 1, y + 1, line);
+  canvas.TextOut(X + 1, Y, line);
   canvas.FontColor = kTextWhite;
-  canvas.TextOut(x, y + 1, line);
+  canvas.TextOut(X, Y, line);
 }
 
 }  // namespace pelmora::draw

@@ -22,4 +22,11 @@ constexpr int32_t kHelpCellPixels = 6;
 void ShowHelp(DrawKit& Kit, text::TextRenderer& Renderer, std::string_view Text, int32_t Col,
               int32_t Row, bool ChipHelp);
 
+// The pieces of a help line, for larger help: the light blue panel over (Left, Top)-(Right,
+// Bottom) with its blue shadow two pixels to the right and below, and a line of text in white
+// over its grey copy, with its top-left corner at pixel (X, Y).
+void DrawHelpPanel(DrawKit& Kit, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+void DrawHelpText(DrawKit& Kit, text::TextRenderer& Renderer, std::string_view Text, int32_t X,
+                  int32_t Y);
+
 }  // namespace pelmora::draw

@@ -87,6 +87,8 @@ void ReadStartupSettings(const std::string& path, bool mode320Available, GameSet
   } else {
     settings.VGA = true;
   }
+  const SettingRow& language = RowOf(&GameSettings::Language);
+  settings.Language = ini.ReadString(language.Section, language.Key, language.DefaultText);
 }
 
 void ReadSettings(const std::string& path, GameSettings& s) {
@@ -113,6 +115,7 @@ void SaveSettings(const std::string& path, const GameSettings& s,
   for (const SettingRow* r : RowsBy(&SettingRow::SaveRank)) {
     if (r->Flag) ini.WriteBool(r->Section, r->Key, s.*r->Flag);
     if (r->Number) ini.WriteInteger(r->Section, r->Key, s.*r->Number);
+    if (r->Text) ini.WriteString(r->Section, r->Key, s.*r->Text);
   }
   ini.UpdateFile();
   if (pump) pump();

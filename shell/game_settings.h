@@ -47,7 +47,8 @@ struct GameSettings {
   int32_t Red;  // back colour; kept as read, only the pixel takes them modulo 256
   int32_t Green;
   int32_t Blue;
-  bool ChipHelp;  // one-line help under the pointer
+  bool ChipHelp;         // one-line help under the pointer
+  std::string Language;  // "auto" (the locale's), "ja" or "en"; taken at start-up
   // [Game]
   std::string NameEntry;  // the name last entered; always 8 characters
 };
@@ -60,7 +61,8 @@ void ResetSettingsNotices();
 std::string SettingsFilePath(const std::string& appDir);
 
 // Before the display mode is set: CreateVideoMemory, then VGA. Without the 320x240 mode the
-// game can only run at 640x480, so VGA is then true whatever the file says.
+// game can only run at 640x480, so VGA is then true whatever the file says. Language too: the
+// message start-up may show is already in the player's language.
 void ReadStartupSettings(const std::string& path, bool mode320Available, GameSettings& settings);
 
 // Every other key, in the order of the table. A missing file or key, or a value that is not a
@@ -72,9 +74,9 @@ void ReadStartupSettings(const std::string& path, bool mode320Available, GameSet
 // NameEntry is cut or padded with spaces to 8 characters.
 void ReadSettings(const std::string& path, GameSettings& settings);
 
-// Writes every key but NameEntry, in one replacement of the file, then runs pump (the caller
-// passes "process pending window messages"; it may be empty). Keys and sections of the file
-// that are not ours stay. Throws platform::EIniFileError naming the file when it cannot be
+// Writes every key but NameEntry (texts as they are), in one replacement of the file, then runs
+// pump (the caller passes "process pending window messages"; it may be empty). Keys and sections of
+// the file that are not ours stay. Throws platform::EIniFileError naming the file when it cannot be
 // written; the file is then as it was and pump does not run. A read-only file (no owner-write
 // bit, whoever runs the game) is left as it is without an error: the first such save of a run
 // says so on stderr, and pump runs as after a save.

@@ -45,10 +45,14 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
   OnCreate = [this](platform::Form& s) { FormCreate(s); };
   OnDestroy = [this](platform::Form& s) { FormDestroy(s); };
   OnDisplayLost = [this](platform::Form&) { return DisplayLost(); };
+  // The guide, while it shows, takes the keys and the buttons pressed before the form's own
+  // handlers see them; the pointer's moves and the buttons' releases go on to the form.
   OnKeyDown = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    if (GuideTakesKey(key)) return;
     FormKeyDown(s, key, shift, false);
   };
   OnKeyRepeat = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
+    if (Guide.Shown) return;  // a held key does not go on under the guide
     FormKeyDown(s, key, shift, true);
   };
   OnKeyUp = [this](platform::Form& s, uint16_t key, platform::ShiftState shift) {
@@ -56,7 +60,10 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
   };
   OnPad = [this](platform::Form& s, const platform::PadEvent& pad) { FormPad(s, pad); };
   OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
-                       int32_t x, int32_t y) { FormMouseDown(s, b, sh, x, y); };
+                       int32_t x, int32_t y) {
+    if (GuideTakesClick()) return;
+    FormMouseDown(s, b, sh, x, y);
+  };
   OnMouseMove = [this](platform::Form& s, platform::ShiftState sh, int32_t x, int32_t y) {
     FormMouseMove(s, sh, x, y);
   };
@@ -137,6 +144,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Startup.Mode320Available = vexa.IsDisplayModeAvailable(320, 240, 16, 0);
   ReadStartupSettings(iniPath, Startup.Mode320Available, Settings);
+  Lang = StartupLanguage(Settings.Language);
   // Full screen or a window, as the player left it (or as the command line says), before the
   // mode is shown.
   startedFullScreen_ = options_.FullScreen.value_or(!Settings.Window);
@@ -145,7 +153,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Startup.StartupFailed = false;
   if (Settings.VGA && !vexa.IsDisplayModeAvailable(640, 480, 16, 0)) {
     Startup.StartupFailed = true;
-    App().ShowWarning("FullScreen：640x480 HighColor(16bit) mode is not available.");
+    App().ShowWarning(std::string(Say(Lang, Phrase::NoVgaMode)));
     App().Terminate();
     return;
   }
@@ -318,6 +326,12 @@ void TForm1::Vexa1Destroy() {
 
 void TForm1::FrameTick(platform::Application& app, bool& done) {
   done = false;
+  if (Guide.Shown) {
+    // No frame runs under the guide: it is shown, and the game waits for the next message.
+    ShowGuide();
+    done = true;
+    return;
+  }
   // Keys and pads become input before the frame's input is taken (and recorded).
   ApplyControlsForFrame();
   if (!Replays.FrameStart(*this)) return;

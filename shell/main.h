@@ -29,6 +29,7 @@
 #include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
+#include "shell/texts.h"
 
 namespace pelmora::platform {
 class Application;
@@ -76,6 +77,20 @@ struct StageEndState {
   bool NewScoreRecord = false;
   bool NewTimeRecord = false;
 };
+
+// The guide over the menus: whether it shows, its page, when it opened, and the picture of the
+// screen below it (taken when it first shows, given back when it closes).
+struct GuideState {
+  bool Shown = false;
+  int32_t Page = 0;  // 0 the controls, the techs and scoring; 1 the game's files
+  uint32_t OpenedAt = 0;
+  bool Captured = false;
+  std::unique_ptr<display::TVexaSurface> Below;
+};
+constexpr int32_t kGuidePages = 2;
+
+// The key that opens the guide and turns its pages: F1.
+constexpr uint16_t kKeyF1 = 112;
 
 // The name entry's cursor: the 1-based position of the player's name (Settings.NameEntry)
 // that the next chosen character replaces, 1..8.
@@ -163,18 +178,28 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
 
   // Menu pieces over the form's state (pointer, buttons, pulse, frame rate).
   bool MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h);
-  // A menu item at (x, y, w, h): highlighted under the pointer with its help line at
-  // (helpCol, helpRow), and true in the frame it is clicked. Without a help line, for the
-  // grids of items; HeldMenuItem is true while the left button is held on it.
-  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help, int32_t helpCol,
-                int32_t helpRow);
+  // A menu item at (x, y, w, h): highlighted under the pointer with its help line in the
+  // player's language at the line's place, and true in the frame it is clicked. Without a help
+  // line, for the grids of items; HeldMenuItem is true while the left button is held on it.
+  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
   bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h);
-  bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
-                    int32_t helpCol, int32_t helpRow);
+  bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
   bool MenuClick();
-  void ShowHelp(std::string_view text, int32_t col, int32_t row);
+  void ShowHelp(HelpLine help);
   void DrawMenuBackdrop();
   void DrawPointer();
+
+  // The guide: a page of help over the menus and the pause, in front of everything else. While
+  // it shows no frame runs (nothing moves, nothing is counted or recorded); any key or click
+  // closes it, F1 (or OpenGuide again) turns to its next page, and after the last it closes.
+  // OpenGuide is true when it did one of these; it opens only over a menu or the pause, never
+  // while a replay plays. A gamepad's button calls it as F1 does.
+  bool OpenGuide();
+  void CloseGuide();
+  bool GuideShown() const { return Guide.Shown; }
+  // Whether the guide can open over this screen.
+  static bool GuideOffered(uint8_t screen);
+
   // Plays the replay in `path` instead of the title, then ends the program. Empty when it
   // plays; otherwise why it is refused (the form is then as it was). Call once start-up has
   // run.
@@ -218,6 +243,10 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   MenuState Menu;
   StageEndState StageEnd;
   NameEntryState NameEntry;
+  GuideState Guide;
+  // The language of the help lines and messages, chosen at start-up from the settings and the
+  // locale.
+  Language Lang = Language::Japanese;
   ReplayDirector Replays;
   ControlState Controls;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
@@ -264,6 +293,13 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   bool ReadThemeStageSet(int32_t theme, StageSetRecord& into);
   bool ChooseTheme(int32_t theme);
   void SwitchStageSelectTheme(int32_t theme);
+  // The guide's side of the window's input: a key or a button pressed while it shows is its
+  // own (true), and goes no further.
+  bool GuideTakesKey(uint16_t key);
+  bool GuideTakesClick();
+  // One turn of the idle call while the guide shows: the screen below, the page, the pointer.
+  void ShowGuide();
+  void DrawGuidePage();
   // The name entry's "OK": the result stored under the name, the records file and the name
   // written, and the way out.
   void ConfirmNameEntry();

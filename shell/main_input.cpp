@@ -36,6 +36,7 @@ void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState, bo
     if (key == kKeyP && !repeat) TakeScreenshot();
     return;
   }
+  if (key == kKeyF1 && OpenGuide()) return;
   // The name entry takes typing: there the letters and digits only type, Backspace steps back
   // and Enter is "OK" (a departure: elsewhere Z..M, D and P keep their meaning on every screen).
   if (Frame.ScreenState == ScreenNameEntry &&
@@ -64,6 +65,13 @@ void TForm1::FormKeyUp(platform::Form&, uint16_t key, platform::ShiftState) {
 }
 
 void TForm1::FormPad(platform::Form&, const platform::PadEvent& pad) {
+  const bool pressed = pad.kind == platform::PadEvent::Kind::Button && pad.down;
+  // Any button closes the guide (and goes no further); Back opens it.
+  if (Guide.Shown && pressed) {
+    CloseGuide();
+    return;
+  }
+  if (pressed && pad.button == platform::PadButton::Back && OpenGuide()) return;
   ControlPad(Controls, pad, ControlsTuning());
 }
 

@@ -13,10 +13,9 @@ bool TForm1::MenuItemHit(int32_t x, int32_t y, int32_t w, int32_t h) {
   return draw::MenuItemHit(Kit, Frame.PulseCounter, Input.MousePos.x, Input.MousePos.y, x, y, w, h);
 }
 
-bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
-                      int32_t helpCol, int32_t helpRow) {
+bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help) {
   if (!MenuItemHit(x, y, w, h)) return false;
-  ShowHelp(help, helpCol, helpRow);
+  ShowHelp(help);
   return MenuClick();
 }
 
@@ -24,10 +23,9 @@ bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h) {
   return MenuItemHit(x, y, w, h) && MenuClick();
 }
 
-bool TForm1::HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
-                          int32_t helpCol, int32_t helpRow) {
+bool TForm1::HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help) {
   if (!MenuItemHit(x, y, w, h)) return false;
-  ShowHelp(help, helpCol, helpRow);
+  ShowHelp(help);
   return Input.LeftButtonDown;
 }
 
@@ -36,8 +34,9 @@ bool TForm1::MenuClick() {
                          Frame.CurrentFps);
 }
 
-void TForm1::ShowHelp(std::string_view text, int32_t col, int32_t row) {
-  draw::ShowHelp(Kit, *textRenderer_, text, col, row, Settings.ChipHelp);
+void TForm1::ShowHelp(HelpLine help) {
+  const CellPlace at = HelpPlace(help);
+  draw::ShowHelp(Kit, *textRenderer_, HelpText(Lang, help), at.Col, at.Row, Settings.ChipHelp);
 }
 
 void TForm1::DrawMenuBackdrop() {

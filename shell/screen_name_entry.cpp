@@ -94,15 +94,15 @@ void TForm1::NameEntryScreen() {
       if (cursor < kNameLength) ++cursor;
     }
 
-  if (MenuItem(32, 184, 32, 8, "1文字戻る", 4, 21)) {
+  if (MenuItem(32, 184, 32, 8, HelpLine::NameEntryPrev)) {
     PlaySE(seChoice, Input.MousePos.x);
     if (cursor > 1) --cursor;
   }
-  if (MenuItem(80, 184, 32, 8, "1文字進む", 10, 21)) {
+  if (MenuItem(80, 184, 32, 8, HelpLine::NameEntryNext)) {
     PlaySE(seChoice, Input.MousePos.x);
     if (cursor < kNameLength) ++cursor;
   }
-  if (MenuItem(248, 184, 32, 8, "終了", 31, 21)) ConfirmNameEntry();
+  if (MenuItem(248, 184, 32, 8, HelpLine::NameEntryOk)) ConfirmNameEntry();
   DrawPointer();
   if (confirm && Frame.ScreenState == ScreenNameEntry) ConfirmNameEntry();
 }

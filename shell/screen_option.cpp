@@ -72,17 +72,17 @@ void TForm1::OptionScreen() {
     Startup.ScreenOffsetX = centred ? 160 : 0;
     Startup.ScreenOffsetY = centred ? 120 : 0;
   };
-  // An item's hit test: its help line two rows above it, and on a click the choice sound,
+  // An item's hit test: its help line (two rows above it), and on a click the choice sound,
   // played before the change so that it follows the sound settings as they were.
-  const auto item = [&](int32_t row, std::string_view help) {
-    if (!MenuItem(16, 8 * row, 264, 8, help, 2, row - 2)) return false;
+  const auto item = [&](int32_t row, HelpLine help) {
+    if (!MenuItem(16, 8 * row, 264, 8, help)) return false;
     PlaySE(seChoice, Input.MousePos.x);
     return true;
   };
   const auto text = [&](std::string_view t, int32_t col, int32_t row) {
     draw::DrawText(Kit, t, col, row, 255);
   };
-  const auto defaults = [&] { return MenuItem(96, 56, 152, 8, "初期設定に戻します。", 12, 5); };
+  const auto defaults = [&] { return MenuItem(96, 56, 152, 8, HelpLine::OptionDefaults); };
 
   ApplyDerivedSettings();  // the drawing follows every change at once
   DrawMenuBackdrop();
@@ -106,12 +106,10 @@ void TForm1::OptionScreen() {
         RestorePageDefaults(s, 0);
         PlaySE(seChoice, Input.MousePos.x);
       }
-      if (item(9, "バーの移動量。大きいほど速く動く。")) StepSetting(s, &GameSettings::Slider, up);
-      if (item(11, "ボールの速さ。タイム短縮にどうぞ。"))
-        StepSetting(s, &GameSettings::BallSpeed, up);
+      if (item(9, HelpLine::OptionSlideRate)) StepSetting(s, &GameSettings::Slider, up);
+      if (item(11, HelpLine::OptionBallSpeed)) StepSetting(s, &GameSettings::BallSpeed, up);
       // Shown as 100 - Friction: stepping the shown value up takes Friction down.
-      if (item(13, "バーに当たった時のボールのはね返り具合が変わる。"))
-        StepSetting(s, &GameSettings::Friction, up);
+      if (item(13, HelpLine::OptionFriction)) StepSetting(s, &GameSettings::Friction, up);
       break;
     }
     case 1: {
@@ -141,31 +139,29 @@ void TForm1::OptionScreen() {
         clearDisplay();
         SelectBackWall();
       }
-      if (item(9, "描画の仕方を変えます。")) StepSetting(s, &GameSettings::VisualEffect, up);
-      if (item(11, "背景を変更します。")) {
+      if (item(9, HelpLine::OptionVisualEffect)) StepSetting(s, &GameSettings::VisualEffect, up);
+      if (item(11, HelpLine::OptionBackWall)) {
         StepSetting(s, &GameSettings::BackWall, up);
         SelectBackWall();
       }
-      if (item(13, "影を表示します。")) StepSetting(s, &GameSettings::Shadow);
-      if (item(15, "ブロックを壊した時の得点を表示します。"))
-        StepSetting(s, &GameSettings::DrawScore);
-      if (item(17, "ブロック破壊後の表示の制限をします。")) {
+      if (item(13, HelpLine::OptionShadow)) StepSetting(s, &GameSettings::Shadow);
+      if (item(15, HelpLine::OptionGotScore)) StepSetting(s, &GameSettings::DrawScore);
+      if (item(17, HelpLine::OptionPieces)) {
         StepSetting(s, &GameSettings::DrawNum, up);
         Play.Score.NextPiece = 0;
       }
-      if (item(21, "垂直帰線期間に合わせて画面を描き換える。")) {
+      if (item(21, HelpLine::OptionVsync)) {
         StepSetting(s, &GameSettings::VSync);
         clearDisplay();
       }
-      if (item(19, "640x480時、拡大して表示します。")) {
+      if (item(19, HelpLine::OptionStretch)) {
         StepSetting(s, &GameSettings::Stretch);
         placeSurface();
         clearDisplay();
       }
-      if (item(24, "メモリの取り方を設定します（要再起動）。"))
-        StepSetting(s, &GameSettings::CreateVideoMemory);
+      if (item(24, HelpLine::OptionSurface)) StepSetting(s, &GameSettings::CreateVideoMemory);
       // Without the 320x240 mode there is no choice to make.
-      if (Startup.Mode320Available && item(26, "解像度を変更します（要再起動）。"))
+      if (Startup.Mode320Available && item(26, HelpLine::OptionResolution))
         StepSetting(s, &GameSettings::VGA);
       break;
     }
@@ -185,12 +181,12 @@ void TForm1::OptionScreen() {
         PlaySE(seChoice, Input.MousePos.x);
         SelectBgm();  // music off: it stops
       }
-      if (item(9, "効果音を鳴らします。")) StepSetting(s, &GameSettings::EnableSE);
-      if (item(11, "効果音の同時発音数を設定します。")) StepSetting(s, &GameSettings::Channel, up);
-      if (item(13, "効果音の音量を変更します。")) StepSetting(s, &GameSettings::Volume, up);
-      if (item(15, "効果音の左右の定位を変更します。")) StepSetting(s, &GameSettings::Pan, up);
-      if (item(17, "効果音の発音優先を変えます。")) StepSetting(s, &GameSettings::Priority);
-      if (item(19, "BGMを鳴らします。")) {
+      if (item(9, HelpLine::OptionSoundEffect)) StepSetting(s, &GameSettings::EnableSE);
+      if (item(11, HelpLine::OptionChannels)) StepSetting(s, &GameSettings::Channel, up);
+      if (item(13, HelpLine::OptionVolume)) StepSetting(s, &GameSettings::Volume, up);
+      if (item(15, HelpLine::OptionPanning)) StepSetting(s, &GameSettings::Pan, up);
+      if (item(17, HelpLine::OptionPriority)) StepSetting(s, &GameSettings::Priority);
+      if (item(19, HelpLine::OptionBgm)) {
         StepSetting(s, &GameSettings::BGM, up);
         // The chosen music starts at once, here; off stops it.
         SelectBgm();
@@ -217,23 +213,23 @@ void TForm1::OptionScreen() {
         PlaySE(seChoice, Input.MousePos.x);
         ApplyDerivedSettings();
       }
-      if (item(9, "フレームレートの制限をします。")) StepSetting(s, &GameSettings::FrameLimit);
+      if (item(9, HelpLine::OptionLimitFrameRate)) StepSetting(s, &GameSettings::FrameLimit);
       // A longer frame time is a lower rate.
-      if (item(11, "フレームレートを変更します。")) StepSetting(s, &GameSettings::FrameRoop, up);
-      if (item(13, "フレームレートを表示します。")) StepSetting(s, &GameSettings::ShowFPS);
-      if (item(15, "背景色（赤成分）を変更します。")) {
+      if (item(11, HelpLine::OptionFrameRate)) StepSetting(s, &GameSettings::FrameRoop, up);
+      if (item(13, HelpLine::OptionShowFps)) StepSetting(s, &GameSettings::ShowFPS);
+      if (item(15, HelpLine::OptionRed)) {
         StepSetting(s, &GameSettings::Red, up);
         ApplyDerivedSettings();
       }
-      if (item(17, "背景色（緑成分）を変更します。")) {
+      if (item(17, HelpLine::OptionGreen)) {
         StepSetting(s, &GameSettings::Green, up);
         ApplyDerivedSettings();
       }
-      if (item(19, "背景色（青成分）を変更します。")) {
+      if (item(19, HelpLine::OptionBlue)) {
         StepSetting(s, &GameSettings::Blue, up);
         ApplyDerivedSettings();
       }
-      if (item(23, "チップヘルプを表示します。")) StepSetting(s, &GameSettings::ChipHelp);
+      if (item(23, HelpLine::OptionChipHelp)) StepSetting(s, &GameSettings::ChipHelp);
       break;
     }
     default:
@@ -263,7 +259,7 @@ void TForm1::OptionScreen() {
     }
   };
 
-  if (MenuItem(16, 224, 32, 8, "戻る", 2, 26)) {
+  if (MenuItem(16, 224, 32, 8, HelpLine::OptionBack)) {
     PlaySE(seBack, Input.MousePos.x);
     leave();
     save();
@@ -271,15 +267,14 @@ void TForm1::OptionScreen() {
 
   struct Tab {
     int32_t x;
-    std::string_view help;
-    int32_t helpCol;
+    HelpLine help;
   };
-  constexpr Tab kTabs[] = {{16, "操作に関する項目", 2},
-                           {80, "グラフィックに関する項目", 10},
-                           {144, "サウンドに関する項目", 18},
-                           {208, "その他の項目", 26}};
+  constexpr Tab kTabs[] = {{16, HelpLine::OptionTabControl},
+                           {80, HelpLine::OptionTabGraphic},
+                           {144, HelpLine::OptionTabAudio},
+                           {208, HelpLine::OptionTabOther}};
   for (int32_t i = 0; i < 4; ++i) {
-    if (!MenuItem(kTabs[i].x, 32, 56, 8, kTabs[i].help, kTabs[i].helpCol, 2)) continue;
+    if (!MenuItem(kTabs[i].x, 32, 56, 8, kTabs[i].help)) continue;
     PlaySE(seChoice, Input.MousePos.x);
     Menu.OptionPage = i;
   }

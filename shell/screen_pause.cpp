@@ -21,12 +21,12 @@ void TForm1::PauseScreen() {
     Frame.ScreenFrame = 0;
     Frame.ScreenState = Frame.PauseReturnScreen;
   }
-  if (MenuItem(88, 96, 56, 8, "再開する", 11, 10)) {
+  if (MenuItem(88, 96, 56, 8, HelpLine::PauseRestart)) {
     Frame.ScreenFrame = 0;
     Frame.ScreenState = Frame.PauseReturnScreen;
     Input.LeftButtonDown = false;  // the click must not launch the ball or use a tech
   }
-  if (MenuItem(88, 112, 56, 8, "やめる", 11, 12)) {
+  if (MenuItem(88, 112, 56, 8, HelpLine::PauseEndGame)) {
     // The game just ends: nothing is ranked and no record is written.
     Frame.ScreenFrame = 0;
     Input.LeftButtonDown = false;
@@ -38,7 +38,7 @@ void TForm1::PauseScreen() {
       Frame.ScreenState = ScreenStageSelect;
     }
   }
-  if (MenuItem(88, 128, 56, 8, "オプション", 11, 14)) {
+  if (MenuItem(88, 128, 56, 8, HelpLine::PauseOption)) {
     // The option screen comes back here while a game runs.
     PlaySE(seEnter, Input.MousePos.x);
     Frame.ScreenFrame = 0;

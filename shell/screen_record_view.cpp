@@ -131,7 +131,7 @@ void TForm1::RecordViewScreen() {
     DrawTimePage(Kit, Records, page);
   }
 
-  bool back = MenuItem(16, 224, 32, 8, "テーマセレクトに戻る。", 2, 26);
+  bool back = MenuItem(16, 224, 32, 8, HelpLine::RecordViewBack);
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;
     back = true;
@@ -145,20 +145,20 @@ void TForm1::RecordViewScreen() {
     return;
   }
 
-  if (MenuItem(80, 224, 32, 8, "前のページに戻る", 10, 26)) {
+  if (MenuItem(80, 224, 32, 8, HelpLine::RecordViewPrevPage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Frame.ScreenFrame = page <= kFirstPage ? kLastPage : page - 1;
   }
-  if (MenuItem(144, 224, 32, 8, "次のページに進む", 18, 26)) {
+  if (MenuItem(144, 224, 32, 8, HelpLine::RecordViewNextPage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Frame.ScreenFrame = page >= kLastPage ? kFirstPage : page + 1;
   }
-  if (MenuItem(232, 8, 16, 8, "前のテーマに切り替え", 16, 2)) {
+  if (MenuItem(232, 8, 16, 8, HelpLine::RecordViewPrevTheme)) {
     PlaySE(seChoice, Input.MousePos.x);
     const int32_t cur = Themes.CurrentTheme;
     switchTheme(cur <= 0 ? lastTheme : cur - 1);
   }
-  if (MenuItem(256, 8, 16, 8, "次のテーマに切り替え", 24, 2)) {
+  if (MenuItem(256, 8, 16, 8, HelpLine::RecordViewNextTheme)) {
     PlaySE(seChoice, Input.MousePos.x);
     const int32_t cur = Themes.CurrentTheme;
     switchTheme(cur >= lastTheme ? 0 : cur + 1);

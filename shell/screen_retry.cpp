@@ -13,7 +13,7 @@ void TForm1::RetryScreen() {
   draw::DrawText(Kit, "Yes", 10, 22, 255);
   draw::DrawText(Kit, "No", 15, 22, 255);
 
-  if (MenuItem(80, 176, 24, 8, "続ける", 10, 20)) {
+  if (MenuItem(80, 176, 24, 8, HelpLine::RetryYes)) {
     // A continue: the same stage from its full layout, the best attempt so far kept. The
     // stage music goes on.
     if (Flow.GameMode == Normal) UpdateGameBest();
@@ -23,7 +23,7 @@ void TForm1::RetryScreen() {
     ResetPlay(Play);
     LayOutCurrentStage();
   }
-  if (MenuItem(120, 176, 24, 8, "やめる", 15, 20)) {
+  if (MenuItem(120, 176, 24, 8, HelpLine::RetryNo)) {
     if (Flow.GameMode == Normal) {
       UpdateGameBest();
       if (RanksBefore(Flow.GameBest, Records.NormalTable[kNormalRecords - 1])) {

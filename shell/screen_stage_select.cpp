@@ -74,18 +74,18 @@ void TForm1::StageSelectScreen() {
   draw::DrawText(Kit, "Max Hit", 28, 25, 255);
   draw::DrawTextRight(Kit, std::to_string(fastest.MaxHit), 38, 26, 255);
 
-  if (MenuItem(88, 192, 32, 8, "次のステージへ", 11, 22)) {
+  if (MenuItem(88, 192, 32, 8, HelpLine::StageSelectNextStage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Flow.CurrentStage = Flow.CurrentStage >= lastStage ? 0 : Flow.CurrentStage + 1;
     LayOutCurrentStage();
   }
-  if (MenuItem(32, 192, 32, 8, "前のステージへ", 4, 22)) {
+  if (MenuItem(32, 192, 32, 8, HelpLine::StageSelectPrevStage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Flow.CurrentStage = Flow.CurrentStage <= 0 ? lastStage : Flow.CurrentStage - 1;
     LayOutCurrentStage();
   }
   // "Start" and "Back" act while the left button is held, not on a menu click.
-  if (HeldMenuItem(144, 192, 40, 8, "ゲームスタート", 18, 22)) {
+  if (HeldMenuItem(144, 192, 40, 8, HelpLine::StageSelectStart)) {
     PlaySE(seEnter, Input.MousePos.x);
     Frame.ScreenFrame = 0;
     Frame.ScreenState = ScreenStageStart;
@@ -94,16 +94,16 @@ void TForm1::StageSelectScreen() {
     SelectBgm();
     SelectBackWall();
   }
-  if (HeldMenuItem(32, 208, 32, 8, "テーマセレクトに戻る", 4, 24)) {
+  if (HeldMenuItem(32, 208, 32, 8, HelpLine::StageSelectBack)) {
     PlaySE(seBack, Input.MousePos.x);
     Frame.ScreenState = ScreenThemeSelect;
   }
-  if (MenuItem(88, 208, 16, 8, "前のテーマに切り替え", 11, 24)) {
+  if (MenuItem(88, 208, 16, 8, HelpLine::StageSelectPrevTheme)) {
     PlaySE(seChoice, Input.MousePos.x);
     const int32_t cur = Themes.CurrentTheme;
     SwitchStageSelectTheme(cur <= 0 ? Themes.LastThemeIndex : cur - 1);
   }
-  if (MenuItem(112, 208, 16, 8, "次のテーマに切り替え", 14, 24)) {
+  if (MenuItem(112, 208, 16, 8, HelpLine::StageSelectNextTheme)) {
     PlaySE(seChoice, Input.MousePos.x);
     const int32_t cur = Themes.CurrentTheme;
     SwitchStageSelectTheme(cur >= Themes.LastThemeIndex ? 0 : cur + 1);

@@ -104,7 +104,7 @@ void TForm1::ThemeSelectScreen() {
     break;  // unreadable: the screen goes on as it was
   }
 
-  bool back = MenuItem(16, 224, 32, 8, "タイトルに戻る。", 2, 26);
+  bool back = MenuItem(16, 224, 32, 8, HelpLine::ThemeSelectBack);
   if (Input.EscapeRequested) {
     Input.EscapeRequested = false;
     back = true;
@@ -117,11 +117,11 @@ void TForm1::ThemeSelectScreen() {
     PlayMidi("");
   }
 
-  if (MenuItem(80, 224, 32, 8, "前のページへ戻る", 10, 26)) {
+  if (MenuItem(80, 224, 32, 8, HelpLine::ThemeSelectPrevPage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Frame.ScreenFrame = page <= 0 ? lastPage : page - 1;
   }
-  if (MenuItem(144, 224, 32, 8, "次のページへ進む", 18, 26)) {
+  if (MenuItem(144, 224, 32, 8, HelpLine::ThemeSelectNextPage)) {
     PlaySE(seChoice, Input.MousePos.x);
     Frame.ScreenFrame = page >= lastPage ? 0 : page + 1;
   }

@@ -14,13 +14,15 @@ constexpr std::string_view kVersion = "1.12";
 struct TitleItem {
   std::string_view text;
   int32_t row;
-  std::string_view help;
+  HelpLine help;
 };
 
 constexpr TitleItem kItems[] = {
-    {"Normal Game", 14, "ノーマルモードです。"},  {"Stage Select", 16, "ステージセレクトです。"},
-    {"Record", 18, "今までの記録を表示します。"}, {"Option", 20, "Pelmoraの設定を変更します。"},
-    {"Quit Game", 22, "Pelmoraを終了します。"},
+    {"Normal Game", 14, HelpLine::TitleNormalGame},
+    {"Stage Select", 16, HelpLine::TitleStageSelect},
+    {"Record", 18, HelpLine::TitleRecord},
+    {"Option", 20, HelpLine::TitleOption},
+    {"Quit Game", 22, HelpLine::TitleQuit},
 };
 
 }  // namespace
@@ -37,7 +39,7 @@ void TForm1::TitleScreen() {
 
   for (int32_t i = 0; i < 5; ++i) {
     const TitleItem& item = kItems[i];
-    if (!MenuItem(112, 8 * item.row, 96, 8, item.help, 1, 24)) continue;
+    if (!MenuItem(112, 8 * item.row, 96, 8, item.help)) continue;
     if (i == 4) {
       App().Terminate();  // no sound: the program ends with this frame
       continue;

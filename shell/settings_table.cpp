@@ -96,6 +96,16 @@ std::vector<SettingRow> MakeTable() {
   name.WatchersOwn = true;
   name.InReplay = false;
   t.push_back(name);
+  // Our own: the language of the help lines and messages, which a replay leaves to whoever
+  // watches it.
+  SettingRow language{"Other", "Language"};
+  language.Text = &S::Language;
+  language.DefaultText = "auto";
+  language.ReadRank = 30;
+  language.SaveRank = 30;
+  language.WatchersOwn = true;
+  language.InReplay = false;
+  t.push_back(language);
   return t;
 }
 
@@ -115,6 +125,12 @@ const SettingRow& RowOf(bool GameSettings::*field) {
 const SettingRow& RowOf(int32_t GameSettings::*field) {
   for (const SettingRow& r : SettingsTable())
     if (r.Number == field) return r;
+  std::abort();
+}
+
+const SettingRow& RowOf(std::string GameSettings::*field) {
+  for (const SettingRow& r : SettingsTable())
+    if (r.Text == field) return r;
   std::abort();
 }
 

@@ -47,6 +47,7 @@ const std::vector<SettingRow>& SettingsTable();
 // The row of a field.
 const SettingRow& RowOf(bool GameSettings::*field);
 const SettingRow& RowOf(int32_t GameSettings::*field);
+const SettingRow& RowOf(std::string GameSettings::*field);
 
 // The option screen's step of a number: by Step in the direction of `up` (left button up, the
 // right one down), running round Min..Max; a flag is switched.

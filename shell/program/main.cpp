@@ -18,6 +18,7 @@
 #include "platform/video/headless/headless_video_system.h"
 #include "shell/main.h"
 #include "shell/program/window_icon.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
+    std::fputs(pelmora::kLanguageUsage, stdout);
     return 0;
   }
   if (args.size() == 2 && args[0] == "--replay") {

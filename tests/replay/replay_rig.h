@@ -107,8 +107,9 @@ class ReplayRig : public FlowRig {
   // three balls, the wide bar, seven balls, shots and the red ball used along the way, a pause with
   // "Restart", and when `options` is set the option screen from the pause with the slide rate
   // changed. Ends when play leaves the stage, or after `limit` frames of play by giving up from the
-  // pause.
-  Recording PlayStage(bool options, int32_t limit, bool stageSelect = false) {
+  // pause. `inPause` runs in the pause, between its first frame and the clicks.
+  Recording PlayStage(bool options, int32_t limit, bool stageSelect = false,
+                      const std::function<void(FlowForm&)>& inPause = {}) {
     Recording rec;
     const std::string settings = "[Control]\nSlider=300\n";
     FlowForm& form = stageSelect ? StartStageSelectGame(settings) : StartNormalGame(settings);
@@ -142,6 +143,7 @@ class ReplayRig : public FlowRig {
         }
       } else if (screen == ScreenPause) {
         RecordedFrame(form, rec);
+        if (inPause) inPause(form);
         if (options) {
           RecordedClick(form, rec, 100, 132);  // "Option"
           EXPECT_EQ(form.Frame.ScreenState, ScreenOption);

@@ -51,6 +51,37 @@ TEST_F(ReplayTest, ARecordedStagePlaysBackFrameForFrameAndEndsTheSame) {
   }
 }
 
+// The guide opened in the pause, paged, the pointer moved over it, and closed by a tech's key:
+// the recording is the same file, frame for frame, as the one made without it.
+TEST_F(ReplayTest, TheGuideLeavesNothingInTheRecording) {
+  const Recording plain = PlayStage(false, 600);
+  TearDown();
+  SetUp();
+  int32_t guides = 0;
+  const Recording guided = PlayStage(false, 600, false, [&](FlowForm& form) {
+    const uint32_t frame = form.Replays.Frame();
+    const PixelPoint pointer = form.Input.MousePos;
+    system_->PushKey(kKeyF1);
+    app_->ProcessMessages();
+    if (!form.GuideShown()) return;
+    ++guides;
+    EXPECT_TRUE(app_->Idle());
+    MoveMouse(300, 20);
+    EXPECT_TRUE(app_->Idle());
+    system_->PushKey(kKeyF1);
+    app_->ProcessMessages();
+    EXPECT_TRUE(app_->Idle());
+    MoveMouse(pointer.x, pointer.y);
+    system_->PushKey('Z');
+    app_->ProcessMessages();
+    EXPECT_FALSE(form.GuideShown());
+    EXPECT_EQ(form.Replays.Frame(), frame);
+  });
+  EXPECT_EQ(guides, 1);
+  EXPECT_EQ(guided.bytes, plain.bytes);
+  EXPECT_EQ(guided.frames, plain.frames);
+}
+
 TEST_F(ReplayTest, AFrameThatWouldNeverEndStopsWhenTheWindowClosesAndTheRecordingKeepsTheRest) {
   FlowForm& form = StartNormalGame();
   Serve(form);
@@ -290,6 +321,19 @@ TEST_P(KeptReplayTest, StillEndsAsRecorded) {
       << "replayed: score " << back.report.Replayed.Score << ", time "
       << back.report.Replayed.ElapsedMs << ", max hits " << back.report.Replayed.MaxHit;
   EXPECT_EQ(back.frames.size(), replay.FrameCount);
+}
+
+// The language is the watcher's own: the help lines it shows change nothing of the play.
+TEST_P(KeptReplayTest, EndsAsRecordedInEitherLanguage) {
+  const std::vector<uint8_t> bytes = ReadBytes(fs::path(PELMORA_REPLAY_DATA_DIR) / GetParam().file);
+  for (const char* language : {"ja", "en"}) {
+    SCOPED_TRACE(language);
+    const Playback back = PlayBack(bytes, [this, language] {
+      std::ofstream(dir_ / "pelmora.ini") << "[Other]\nLanguage=" << language << "\n";
+    });
+    ASSERT_TRUE(back.ended);
+    EXPECT_TRUE(back.report.Matches);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,6 +44,7 @@ void ExpectSameSettings(const GameSettings& a, const GameSettings& b) {
   PELMORA_EXPECT_FIELD(Green);
   PELMORA_EXPECT_FIELD(Blue);
   PELMORA_EXPECT_FIELD(ChipHelp);
+  PELMORA_EXPECT_FIELD(Language);
   PELMORA_EXPECT_FIELD(NameEntry);
 #undef PELMORA_EXPECT_FIELD
 }
@@ -59,6 +60,7 @@ GameSettings ReadAll(const std::string& path, bool mode320Available = true) {
   s.Shadow = s.VSync = s.DrawScore = s.EnableSE = s.Priority = s.FrameLimit = s.ChipHelp = false;
   s.Stretch = s.ShowFPS = true;
   s.NameEntry = "--------";
+  s.Language = "--";
   ReadStartupSettings(path, mode320Available, s);
   ReadSettings(path, s);
   return s;
@@ -82,7 +84,7 @@ TEST(GameSettings, NoFileGivesDefaultsAndFirstSaveWritesEveryKeyButTheName) {
             "CreateVideoMemory=0\nVGA=0\nDrawNum=31\nWindow=0\n"
             "[Audio]\nEnableSE=1\nChannel=8\nVolume=5\nPan=2\nBGM=0\nPriority=1\n"
             "[Other]\nFrameLimit=1\nFrameRoop=16\nShowFPS=0\nRed=0\nGreen=0\nBlue=0\n"
-            "ChipHelp=1\n");
+            "ChipHelp=1\nLanguage=auto\n");
 }
 
 TEST(GameSettings, RoundTripKeepsEveryValue) {
@@ -114,6 +116,7 @@ TEST(GameSettings, RoundTripKeepsEveryValue) {
   s.Green = 128;
   s.Blue = 1;
   s.ChipHelp = false;
+  s.Language = "en";
   s.NameEntry = "Zz9?_~@a";
   SaveSettings(path, s);
   SaveNameEntry(path, s);

@@ -52,7 +52,7 @@ std::vector<std::string> KeysBy(int32_t SettingRow::*rank) {
 
 TEST(SettingsTable, EveryKeyWithItsSectionDefaultRangeStepAndPage) {
   const std::vector<SettingRow>& table = SettingsTable();
-  ASSERT_EQ(table.size(), kKeys.size() + 5);  // our own four, and the name
+  ASSERT_EQ(table.size(), kKeys.size() + 6);  // our own four, the name and the language
   for (size_t i = 0; i < kKeys.size(); ++i) {
     const Expected& e = kKeys[i];
     const SettingRow& r = table[i];
@@ -69,34 +69,46 @@ TEST(SettingsTable, EveryKeyWithItsSectionDefaultRangeStepAndPage) {
       EXPECT_NE(r.Flag, nullptr);
     }
   }
-  const SettingRow& name = table.back();
+  const SettingRow* found = nullptr;
+  for (const SettingRow& r : table)
+    if (r.Text == &GameSettings::NameEntry) found = &r;
+  ASSERT_NE(found, nullptr);
+  const SettingRow& name = *found;
   EXPECT_STREQ(name.Section, "Game");
   EXPECT_STREQ(name.Key, "NameEntry");
   EXPECT_STREQ(name.DefaultText, "ABCDEFGH");
   EXPECT_FALSE(name.InReplay);
+  // Our own, on no option page: the language, its choice left to the locale.
+  const SettingRow& language = RowOf(&GameSettings::Language);
+  EXPECT_STREQ(language.Section, "Other");
+  EXPECT_STREQ(language.Key, "Language");
+  EXPECT_STREQ(language.DefaultText, "auto");
+  EXPECT_EQ(language.Page, -1);
+  EXPECT_FALSE(language.InReplay);
 
   const GameSettings fresh;
   EXPECT_EQ(fresh.Slider, 50);
   EXPECT_EQ(fresh.NameEntry, "ABCDEFGH");
+  EXPECT_EQ(fresh.Language, "auto");
   EXPECT_TRUE(fresh.Shadow);
 }
 
 TEST(SettingsTable, ReadAndSaveInTheirOwnOrders) {
   EXPECT_EQ(KeysBy(&SettingRow::ReadRank),
             (std::vector<std::string>{
-                "FrameRoop", "BallSpeed", "VisualEffect", "FrameLimit", "Slider",  "ShowFPS",
-                "NameEntry", "EnableSE",  "Channel",      "Volume",     "Pan",     "Priority",
-                "BGM",       "BackWall",  "Shadow",       "VSync",      "Stretch", "Friction",
-                "DrawNum",   "DrawScore", "Red",          "Green",      "Blue",    "ChipHelp",
-                "KeySpeed",  "PadDeadZone", "Pad"}));
+                "FrameRoop", "BallSpeed",   "VisualEffect", "FrameLimit", "Slider",  "ShowFPS",
+                "NameEntry", "EnableSE",    "Channel",      "Volume",     "Pan",     "Priority",
+                "BGM",       "BackWall",    "Shadow",       "VSync",      "Stretch", "Friction",
+                "DrawNum",   "DrawScore",   "Red",          "Green",      "Blue",    "ChipHelp",
+                "KeySpeed",  "PadDeadZone", "Pad",          "Language"}));
   EXPECT_EQ(KeysBy(&SettingRow::SaveRank),
             (std::vector<std::string>{
-                "Slider",  "BallSpeed", "Friction", "VisualEffect", "BackWall",
-                "Shadow",  "Stretch",   "VSync",    "DrawScore",    "CreateVideoMemory",
-                "VGA",     "DrawNum",   "EnableSE", "Channel",      "Volume",
-                "Pan",     "BGM",       "Priority", "FrameLimit",   "FrameRoop",
-                "ShowFPS", "Red",       "Green",    "Blue",         "ChipHelp",
-                "KeySpeed", "PadDeadZone", "Pad", "Window"}));
+                "Slider",   "BallSpeed",   "Friction", "VisualEffect", "BackWall",
+                "Shadow",   "Stretch",     "VSync",    "DrawScore",    "CreateVideoMemory",
+                "VGA",      "DrawNum",     "EnableSE", "Channel",      "Volume",
+                "Pan",      "BGM",         "Priority", "FrameLimit",   "FrameRoop",
+                "ShowFPS",  "Red",         "Green",    "Blue",         "ChipHelp",
+                "KeySpeed", "PadDeadZone", "Pad",      "Window",       "Language"}));
 }
 
 TEST(SettingsTable, ClampsOnlyWhatTheGameWouldBreakOnAndReplaysLeaveTheWatchersOwn) {
@@ -111,10 +123,10 @@ TEST(SettingsTable, ClampsOnlyWhatTheGameWouldBreakOnAndReplaysLeaveTheWatchersO
                          "DrawNum 0..191", "BallSpeed 50..350", "Slider 5..300", "Friction 5..95",
                          "Channel 1..8", "Volume 1..5", "Pan 0..5", "FrameRoop 1..2147483647",
                          "KeySpeed 25..400", "PadDeadZone 0..30000", "Pad 0..16"}));
-  EXPECT_EQ(own, (std::vector<std::string>{"CreateVideoMemory", "VGA", "VSync", "Stretch",
-                                           "EnableSE", "Channel", "Volume", "Pan", "Priority",
-                                           "BGM", "ShowFPS", "PadDeadZone", "Pad", "Window",
-                                           "NameEntry"}));
+  EXPECT_EQ(own,
+            (std::vector<std::string>{"CreateVideoMemory", "VGA", "VSync", "Stretch", "EnableSE",
+                                      "Channel", "Volume", "Pan", "Priority", "BGM", "ShowFPS",
+                                      "PadDeadZone", "Pad", "Window", "NameEntry", "Language"}));
 }
 
 TEST(SettingsTable, StepsRunRoundTheirRangeAndPagesRestoreTheirOwnDefaults) {
@@ -141,6 +153,10 @@ TEST(SettingsTable, StepsRunRoundTheirRangeAndPagesRestoreTheirOwnDefaults) {
   RestorePageDefaults(s, 0);
   EXPECT_EQ(s.Slider, 50);
   EXPECT_EQ(s.Friction, 75);
+  // No page restores the language.
+  s.Language = "en";
+  for (int32_t page = 0; page < 4; ++page) RestorePageDefaults(s, page);
+  EXPECT_EQ(s.Language, "en");
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ class SelectRig : public GameRig {
   }
 
   // Starts the game and takes the title item at row 14 (Normal Game), 16 (Stage Select) or 18
-  // (Record): the theme select's first frame has run when it returns.
+  // (Record): the theme select's first frame has run when it returns. The help lines are the
+  // Japanese ones, whatever the locale the tests run in.
   TForm1& StartIn(int32_t titleRow) {
-    WriteSettings("[Audio]\nEnableSE=1\nBGM=1\n");
+    WriteSettings("[Audio]\nEnableSE=1\nBGM=1\n[Other]\nLanguage=ja\n");
     TForm1& form = Start();
     Click(120, 8 * titleRow + 2);
     Frame();

@@ -195,22 +195,33 @@ TEST_F(StartupTest, FrameLimiterSurvivesTheTickCountWrapping) {
   EXPECT_EQ(form.Frame.LastFrameTick, 8u);
 }
 
+// The message is in the player's language, which start-up has taken from the settings before
+// it looks for the mode.
 TEST_F(StartupTest, NoUsableModeWarnsAndEndsWithoutTouchingTheSettings) {
-  video_.SetModes({video::DisplayMode{800, 600, 16, 60}, video::DisplayMode{640, 480, 32, 60}});
-  {
-    std::ofstream ini(dir_ / "pelmora.ini");
-    ini << "[Other]\nRed=7\n";
+  const struct {
+    const char* language;
+    const char* message;
+  } kCases[] = {
+      {"ja", "FullScreen：640x480 HighColor(16bit) mode is not available."},
+      {"en", "Full screen: the 640x480 16-bit color mode is not available."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.language);
+    TearDown();
+    SetUp();
+    video_.SetModes({video::DisplayMode{800, 600, 16, 60}, video::DisplayMode{640, 480, 32, 60}});
+    const std::string settings = std::string("[Other]\nRed=7\nLanguage=") + c.language + "\n";
+    WriteSettings(settings);
+    TForm1& form = Start();
+    EXPECT_TRUE(form.Startup.StartupFailed);
+    EXPECT_TRUE(form.Settings.VGA);  // forced: no 320x240 mode
+    ASSERT_EQ(system_->Warnings().size(), 1u);
+    EXPECT_EQ(system_->Warnings()[0].text, c.message);
+    EXPECT_TRUE(app_->Terminated());
+    EXPECT_FALSE(app_->OnIdle);
+    app_->Run();
+    EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), settings);
   }
-  TForm1& form = Start();
-  EXPECT_TRUE(form.Startup.StartupFailed);
-  EXPECT_TRUE(form.Settings.VGA);  // forced: no 320x240 mode
-  ASSERT_EQ(system_->Warnings().size(), 1u);
-  EXPECT_EQ(system_->Warnings()[0].text,
-            "FullScreen：640x480 HighColor(16bit) mode is not available.");
-  EXPECT_TRUE(app_->Terminated());
-  EXPECT_FALSE(app_->OnIdle);
-  app_->Run();
-  EXPECT_EQ(ReadFile(dir_ / "pelmora.ini"), "[Other]\nRed=7\n");
 }
 
 // Frames 20 ms apart: the fiftieth ends exactly 1000 ms into the period, which does not
