@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "game/block_grid.h"
-#include "game/game_screen.h"
 #include "game/play_state.h"
 #include "game/rounding.h"
+#include "game/screen/game_screen.h"
 #include "game/stage_layout.h"
 
 namespace pelmora::testing {
@@ -147,7 +147,7 @@ inline void SetBusyFrame(PlayState& play, GameScreen& screen) {
   screen.BackWall = kBackWallTile;
   screen.DrawNum = 31;
   screen.ScreenFrame = 37;
-  screen.Panel.GameMode = kPanelModeNormal;
+  screen.Panel.GameMode = Normal;
   screen.Panel.Lives = 3;
   screen.Panel.CurrentStage = 4;
   screen.Panel.NormalBestScore = 125400;

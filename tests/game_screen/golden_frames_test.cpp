@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 #include "tests/game_screen/busy_frame.h"
 #include "tests/game_screen/golden.h"
 #include "tests/game_screen/sheet_rig.h"
@@ -41,11 +41,11 @@ TEST_P(GoldenFrames, BusyFrameMatchesItsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, GoldenFrames,
-    ::testing::Values(FrameCase{"blend", draw::kVisualEffectBlend, true, true, kPanelModeNormal},
-                      FrameCase{"normal", draw::kVisualEffectNormal, true, true, kPanelModeNormal},
-                      FrameCase{"none", draw::kVisualEffectNone, true, true, kPanelModeNormal},
+    ::testing::Values(FrameCase{"blend", draw::kVisualEffectBlend, true, true, Normal},
+                      FrameCase{"normal", draw::kVisualEffectNormal, true, true, Normal},
+                      FrameCase{"none", draw::kVisualEffectNone, true, true, Normal},
                       FrameCase{"blend_plain_stage_select", draw::kVisualEffectBlend, false, false,
-                                kPanelModeStageSelect}),
+                                StageSelect}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/game_screen_copies.h"
+#include "game/screen/game_screen_copies.h"
 
 #include "blend/AlphaLib16.h"
 
