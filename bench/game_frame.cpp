@@ -1,14 +1,15 @@
-// Composing one busy frame of play in Blend mode (the back-colour fill, then every drawing
-// step of the game screen: the back wall, a full grid with its shadows, eight balls with red
-// afterimages, the wide bar with its trail, shots, the frame, the status panel, 32 pieces
-// bursting, "You Got Tech !", the selected tech and the hit display), beside a memcpy of one
-// 320x240 16-bit frame (153600 bytes) to set the scale. Each step is also timed alone.
+// Composing the busy frame of the golden pictures (tests/game_screen/busy_frame.h) in Blend
+// mode: the back-colour fill, then every drawing step of the game screen (the back wall, a
+// stage of every block kind with its shadows, eight balls with red afterimages, the wide bar
+// with its trail, shots, the frame, the status panel, breaks of every sort, "You Got Tech !",
+// the selected tech and the hit display), beside a memcpy of one 320x240 16-bit frame (153600
+// bytes) to set the scale. The plain frame leaves out the effects that show only now and then.
+// Each step is also timed alone.
 //
 // The sprite sheet comes from the build's asset archive (game/Pelmora.vxa or
 // testdata/Pelmora.vxa beside the bench folder); without one a painted sheet stands in.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -21,14 +22,13 @@
 #include "display/vexa.h"
 #include "display/vexa_surface.h"
 #include "draw/draw_kit.h"
-#include "game/block_grid.h"
-#include "game/game_screen.h"
 #include "game/play_state.h"
-#include "game/stage_layout.h"
+#include "game/screen/game_screen.h"
 #include "platform/app/application.h"
 #include "platform/app/form.h"
 #include "platform/app/headless/headless_window_system.h"
 #include "platform/video/headless/headless_video_system.h"
+#include "tests/game_screen/busy_frame.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ class BusyFrame {
 
   // The display timers the drawing advances, put back so that every frame is alike.
   void Rewind() {
-    play_.Tech.GotTechTimer = allEffects_ ? 12 : 0;
-    play_.Tech.SelectedTechTimer = allEffects_ ? 20 : 0;
+    play_.Tech.GotTechTimer = gotTechTimer_;
+    play_.Tech.SelectedTechTimer = selectedTechTimer_;
   }
   void Fill() { work_->Fill({0, 0, 320, 240}, backColor_); }
   GameScreen& Screen() { return *screen_; }
@@ -108,65 +108,21 @@ class BusyFrame {
     }
   }
 
+  // The golden pictures' busy frame; the plain frame leaves out what shows only now and
+  // then, and has the normal bar.
   void SetState(bool allEffects) {
-    allEffects_ = allEffects;
-    std::array<uint8_t, kStageLayoutBytes> layout;
-    for (size_t i = 0; i < layout.size(); ++i) layout[i] = static_cast<uint8_t>(1 + i % 10);
-    LayoutStage(play_, layout.data(), 4);
-    for (int32_t i = 0; i < kBallCount; ++i) {
-      Ball& ball = play_.Balls.Balls[i];
-      ball = Ball{3000 + 2200 * i, 15000 + 700 * i, 150 + 10 * i, -200 + 30 * i};
-      for (int32_t k = 0; k < kTrailLength; ++k) {
-        play_.Balls.BallTrail[i][k] = {ball.X / 100 - 2 * (k + 1), ball.Y / 100 + 2 * (k + 1)};
-      }
+    testing::SetBusyFrame(play_, *screen_);
+    if (!allEffects) {
+      Techs& tech = play_.Tech;
+      tech.RedBallTimer = 0;
+      tech.WideBarTimer = 0;
+      tech.GotTechTimer = 0;
+      tech.SelectedTechTimer = 0;
+      play_.Score.HitTimer = 0;
+      play_.Bar.BarHalfWidth = 2;
     }
-    play_.Balls.BallPower = 5;
-    play_.Bar.BarX = 11000;
-    play_.Bar.BarHalfWidth = allEffects ? 4 : 2;
-    for (int32_t k = 0; k < kTrailLength; ++k) play_.Bar.BarTrail[k] = {110 - 6 * k, 220};
-    Techs& tech = play_.Tech;
-    tech.TechStock = {3, 1, 2, 4, 5, 12, 1};
-    tech.TechGauge = {5, 19, 9, 12, 7, 3, 15};
-    tech.SelectedTech = 4;
-    tech.GotTechIndex = 5;
-    tech.RedBallTimer = allEffects ? 600 : 0;
-    tech.WideBarTimer = allEffects ? 400 : 0;
-    tech.GuideTimer = 300;
-    tech.ShotTimer = 250;
-    tech.DoubleGaugeTimer = 790;
-    tech.DoubleGaugeHit = 1;
-    for (int32_t s = 0; s < kShotSlots; ++s) tech.Shots[s] = {40 + 10 * s, 60 + 10 * s};
-    // 32 pieces bursting, at every age of the burst; every other one an overkill with its
-    // burst frame as well.
-    ScoreState& score = play_.Score;
-    for (int32_t slot = 0; slot < 32; ++slot) {
-      const int32_t x = slot % 12, y = slot / 12 * 3 + 1;
-      play_.Field.Grid.At(x, y).Hits = slot % 2 == 0 ? -2 : 0;
-      score.Pieces[slot] = Piece{50 + 100 * slot,
-                                 x,
-                                 y,
-                                 16 + 16 * x,
-                                 10 + 8 * y,
-                                 150 - 10 * slot,
-                                 -200 + 15 * slot,
-                                 1 + slot % 10,
-                                 1 + slot % 30};
-    }
-    score.Score = 48250;
-    score.HitCount = 32;
-    score.HitTimer = allEffects ? 12 : 0;
-    score.LastGaugeIndex = 2;
-    score.ElapsedMs = 83456;
-    score.TimeBonus = 54000;
-    GameScreen& screen = *screen_;
-    screen.BackWall = kBackWallTile;
-    screen.DrawNum = 31;
-    screen.ScreenFrame = 37;
-    screen.Panel.GameMode = kPanelModeNormal;
-    screen.Panel.Lives = 3;
-    screen.Panel.CurrentStage = 4;
-    screen.Panel.NormalBestScore = 125400;
-    Rewind();
+    gotTechTimer_ = play_.Tech.GotTechTimer;
+    selectedTechTimer_ = play_.Tech.SelectedTechTimer;
   }
 
   video::headless::HeadlessVideoSystem video_;
@@ -178,7 +134,8 @@ class BusyFrame {
   std::unique_ptr<GameScreen> screen_;
   std::string archive_;
   uint32_t backColor_ = 0;
-  bool allEffects_ = false;
+  int32_t gotTechTimer_ = 0;
+  int32_t selectedTechTimer_ = 0;
 };
 
 // Nanoseconds of one frame-sized memcpy, measured apart for the ratio counter.

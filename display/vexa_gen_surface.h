@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "display/vexa_clipping.h"
 #include "platform/video/video_service.h"
 
 namespace pelmora {
@@ -48,6 +49,15 @@ class TVexaGenSurface {
   // kBltFastWait, plus kBltFastSrcColorKey for a keyed copy. 0 when nothing is visible.
   video::Result BltFast(TVexaGenSurface* source, int32_t x, int32_t y, const video::Rect& srcRect,
                         uint32_t flags);
+  // BltFast's clipping on this surface: srcRect normalised and cut to what lands inside the
+  // clipping rectangle, (x, y) moved with it. False when nothing is visible. Copies made
+  // without BltFast (display/vexa_copy_batch.h) clip with it too.
+  bool ClipFast(int32_t& x, int32_t& y, video::Rect& srcRect) const {
+    srcRect = clipping::Normalised(srcRect);
+    const video::Rect clip = Clip();
+    return clipping::ClipFastAxis(x, srcRect.left, srcRect.right, clip.left, clip.right) &&
+           clipping::ClipFastAxis(y, srcRect.top, srcRect.bottom, clip.top, clip.bottom);
+  }
   // Scaled copy of srcRect of source into destRect, clipped on this surface (source null:
   // colour fill with fx.fillColor). Flags: kBltWait, plus kBltKeySrc for a keyed copy. On
   // the primary surface the copy is passed on unclipped: the clipper keeps it in the window.
@@ -108,6 +118,13 @@ class TVexaGenSurface {
   const video::SurfaceDesc& LockedDesc() const { return lockedDesc_; }
   bool Locked() const { return locked_; }
   uint32_t ColorKey() const { return colorKey_; }
+  // The key the service holds for keyed copies out of this surface: the last one it took
+  // (ColorKey() is the last one asked for). False while it holds none; keyed copies then
+  // copy every pixel.
+  bool ServiceColorKey(uint32_t& key) const {
+    key = serviceKey_;
+    return serviceKeyed_;
+  }
   const video::Rect& ClipRect() const { return clipRect_; }
   bool UseClipRect() const { return useClipRect_; }
   // Clip destinations to rect instead of the whole surface.
@@ -135,7 +152,11 @@ class TVexaGenSurface {
   explicit TVexaGenSurface(TVexa& owner);
 
   // The destination clipping rectangle, normalised.
-  video::Rect Clip() const;
+  video::Rect Clip() const {
+    return clipping::Normalised(useClipRect_ ? clipRect_ : video::Rect{0, 0, width_, height_});
+  }
+  // Asks the service to key copies out of this surface with color; remembers it when taken.
+  video::Result PassColorKey(uint32_t color);
   // The 8-bit-palette surface check of the bitmap code.
   bool PaletteIndexed() const;
 
@@ -145,6 +166,8 @@ class TVexaGenSurface {
   int32_t height_ = 0;
   video::SurfaceDesc surfaceDesc_;
   uint32_t colorKey_ = 0;
+  uint32_t serviceKey_ = 0;
+  bool serviceKeyed_ = false;
   video::Rect clipRect_;
   bool useClipRect_ = false;
   video::SurfaceDesc lockedDesc_;

@@ -54,7 +54,7 @@ TVexaSurface::TVexaSurface(TVexa& owner, int32_t width, int32_t height, uint32_t
     surfaceDesc_.caps = kInSystem;
     VexaCheck(Create(owner, surfaceDesc_, surface_), "サーフェスを作れませんでした");
   }
-  if (surface_) surface_->SetColorKey(colorKey);
+  PassColorKey(colorKey);
   video::SurfaceDesc unused;
   ReadSurfaceDesc(unused);
   width_ = width;
@@ -133,7 +133,9 @@ void TVexaSurfaceKeeper::Rebuild() {
     VexaCheck(Create(owner_, s.surfaceDesc_, made), "サーフェスを作れませんでした");
   }
   s.surface_ = std::move(made);
-  if (s.surface_) s.surface_->SetColorKey(s.colorKey_);
+  // A new surface holds no key until it takes this one.
+  s.serviceKeyed_ = false;
+  s.PassColorKey(s.colorKey_);
   video::SurfaceDesc unused;
   s.ReadSurfaceDesc(unused);
   s.ReloadPicture();

@@ -1,17 +1,12 @@
-// What the player chose on the title and where the game stands: the mode, the spare balls,
-// the stage, and the best result of the current normal game.
+// What the player chose on the title and where the game stands: the mode (game/game_mode.h),
+// the spare balls, the stage, and the best result of the current normal game.
 #pragma once
 
 #include <cstdint>
 
-namespace pelmora {
+#include "game/game_mode.h"
 
-enum : uint8_t {
-  ViewRecords = 0,  // a theme chosen opens its records
-  Normal = 1,       // every stage of a theme in order
-  StageSelect = 2,  // single stages
-  NoGame = 3,
-};
+namespace pelmora {
 
 struct GameResult {
   int32_t Score = 0;

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
-#include "draw/draw_kit.h"
 #include "game/ball_collision.h"
 #include "game/balls.h"
 #include "game/block_grid.h"
-#include "game/game_screen.h"
 #include "game/pieces.h"
 #include "game/shots.h"
 #include "game/tech_use.h"
@@ -27,20 +24,10 @@ void UpdateTimeBonus(ScoreState& score) {
   score.TimeBonus = static_cast<int32_t>(std::clamp<int64_t>(bonus, 0, INT32_MAX));
 }
 
-void DrawDebugOverlay(draw::DrawKit& kit, uint8_t gameMode, const Ball& mainBall) {
-  draw::DrawText(kit, "Mode :", 0, 0, 255);
-  if (gameMode == kPlayModeNormal) draw::DrawText(kit, "Normal", 7, 0, 255);
-  if (gameMode == kPlayModeStageSelect) draw::DrawText(kit, "StageSelet", 7, 0, 255);
-  draw::DrawText(kit, "vx :", 0, 1, 255);
-  draw::DrawTextRight(kit, std::to_string(mainBall.VX), 8, 1, 255);
-  draw::DrawText(kit, "vy :", 0, 2, 255);
-  draw::DrawTextRight(kit, std::to_string(mainBall.VY), 8, 2, 255);
-}
-
 void PlayFrameRules(PlayState& play, const PlayTuning& tuning, InputState& input, GameHost& host,
                     uint8_t gameMode, int32_t& screenFrame) {
   AdvancePlayTime(play.Score);
-  if (gameMode == kPlayModeNormal) UpdateTimeBonus(play.Score);
+  if (gameMode == Normal) UpdateTimeBonus(play.Score);
   screenFrame = (screenFrame + 1) % 256;
 
   CycleSelectedTech(play, input, host);
@@ -53,14 +40,6 @@ void PlayFrameRules(PlayState& play, const PlayTuning& tuning, InputState& input
   UpdateTechTimers(play);
   UpdatePieces(play, tuning);
   ParkLostBalls(play);
-}
-
-void PlayFrame(PlayState& play, const PlayTuning& tuning, InputState& input, GameHost& host,
-               GameScreen& screen, uint8_t gameMode, int32_t& screenFrame) {
-  PlayFrameRules(play, tuning, input, host, gameMode, screenFrame);
-  screen.ScreenFrame = screenFrame;
-  DrawGameScreen(screen);
-  if (input.DebugOverlay) DrawDebugOverlay(screen.Kit, gameMode, play.Balls.Balls[0]);
 }
 
 }  // namespace pelmora

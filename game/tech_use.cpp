@@ -120,4 +120,24 @@ void FireShotPair(PlayState& state) {
   PutShot(state.Tech, x0 + reach + 6);
 }
 
+int32_t StepGotTechTimer(Techs& tech) {
+  int32_t& g = tech.GotTechTimer;
+  if (g < 1 || g > 63) {
+    g = 0;
+    return 0;
+  }
+  return ++g;
+}
+
+bool StepSelectedTechTimer(Techs& tech) {
+  int32_t& s = tech.SelectedTechTimer;
+  const int32_t selected = tech.SelectedTech;
+  if (s < 1 || s > 179 || selected < 0 || selected >= kTechCount || tech.TechStock[selected] <= 0) {
+    s = 0;
+    return false;
+  }
+  ++s;
+  return true;
+}
+
 }  // namespace pelmora

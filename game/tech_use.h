@@ -1,5 +1,6 @@
 // Picking and spending techs with the mouse buttons, the timers of the running techs with
-// what they leave behind when they run out, and the pairs of shots the shot tech fires.
+// what they leave behind when they run out, the pairs of shots the shot tech fires, and the
+// two display timers of the techs.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,17 @@ void UpdateTechTimers(PlayState& state);
 // Two shots from the bar's outer pixel columns, written to the next two slots (a slot still in
 // flight is overwritten).
 void FireShotPair(PlayState& state);
+
+// The two display timers move on in the drawing of the effects (DrawEffects), once in every
+// frame of every screen that draws them and at that step's place in the frame: a tech key
+// pressed while the rules let messages through restarts the selected tech's timer, and the
+// same frame's step moves it on.
+//
+// "You Got Tech !" shows while GotTechTimer is 1..63: it moves on by one and the frame to show
+// (2..64) is returned. Otherwise it stops at 0, and so does the answer.
+int32_t StepGotTechTimer(Techs& tech);
+// The selected tech shows beside the bar while SelectedTechTimer is 1..179 and that tech is in
+// stock: it moves on by one and the answer is true. Otherwise it stops at 0.
+bool StepSelectedTechTimer(Techs& tech);
 
 }  // namespace pelmora

@@ -6,9 +6,9 @@
 #include "display/vexa_surface.h"
 #include "game/balls.h"
 #include "game/block_grid.h"
-#include "game/game_screen.h"
-#include "game/play_frame.h"
 #include "game/rounding.h"
+#include "game/screen/game_frame.h"
+#include "game/screen/game_screen.h"
 #include "game/tech_use.h"
 #include "shell/main.h"
 

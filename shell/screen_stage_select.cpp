@@ -5,7 +5,7 @@
 
 #include "game/balls.h"
 #include "game/block_grid.h"
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 #include "shell/main.h"
 
 namespace pelmora {

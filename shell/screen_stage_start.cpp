@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_screen.h"
 #include "game/rounding.h"
+#include "game/screen/game_screen.h"
 #include "game/stage_layout.h"
 #include "shell/main.h"
 

@@ -91,39 +91,14 @@ inline void StorePixel(uint8_t* p, uint32_t bpp, uint32_t v) {
   std::memcpy(p, &v, bpp);
 }
 
-// Eight 16-bit pixels side by side in one vector register (GCC and Clang vector extensions;
-// SSE2 on x86-64, NEON on ARM).
-typedef uint16_t Lanes16 __attribute__((vector_size(16)));
-constexpr int64_t kLanes = 8;
-
 // count pixels of one value.
 void FillRow16(uint8_t* d, int64_t count, uint16_t color) {
-  const Lanes16 colors = Lanes16{} + color;
+  const rows::Lanes16 colors = rows::Lanes16{} + color;
   int64_t x = 0;
-  for (; x + kLanes <= count; x += kLanes) std::memcpy(d + 2 * x, &colors, sizeof colors);
+  for (; x + rows::kLanes <= count; x += rows::kLanes) {
+    std::memcpy(d + 2 * x, &colors, sizeof colors);
+  }
   for (; x < count; ++x) std::memcpy(d + 2 * x, &color, 2);
-}
-
-// A keyed copy of count pixels: the key leaves the destination as it was. Sprites mix key
-// and colour pixels in no pattern a branch predictor can follow, so eight pixels at a time
-// pick between source and destination with a mask instead (pixels under the key are written
-// back unchanged).
-void KeyedRow16(const uint8_t* s, uint8_t* d, int64_t count, uint16_t key) {
-  const Lanes16 keys = Lanes16{} + key;
-  int64_t x = 0;
-  for (; x + kLanes <= count; x += kLanes) {
-    Lanes16 from, to;
-    std::memcpy(&from, s + 2 * x, sizeof from);
-    std::memcpy(&to, d + 2 * x, sizeof to);
-    const Lanes16 transparent = reinterpret_cast<Lanes16>(from == keys);
-    to = (to & transparent) | (from & ~transparent);
-    std::memcpy(d + 2 * x, &to, sizeof to);
-  }
-  for (; x < count; ++x) {
-    uint16_t v;
-    std::memcpy(&v, s + 2 * x, 2);
-    if (v != key) std::memcpy(d + 2 * x, &v, 2);
-  }
 }
 
 // One row of a scaled copy: pixel x comes from source column columns[x].
@@ -232,7 +207,11 @@ void MemorySurface::CopyRect(const Rect& dst, const MemorySurface& src, const Re
     previousRow = d;
     if (!scaled) {
       if (!keyed) {
-        std::memmove(d, s, rowBytes);
+        if (bpp == 2) {
+          CopyRow16(s, d, dw);
+        } else {
+          std::memcpy(d, s, rowBytes);
+        }
       } else if (bpp == 2) {
         KeyedRow16(s, d, dw, static_cast<uint16_t>(key));
       } else {
@@ -296,12 +275,8 @@ Result MemorySurface::BltFast(int32_t x, int32_t y, Surface* src, const Rect* sr
   if (s != this && s->Busy()) return kErrSurfaceBusy;
   if (s->bytesPerPixel_ != bytesPerPixel_) return kErrInvalidParams;
   const Rect sr = srcRect ? *srcRect : Whole(s->width_, s->height_);
-  if (!Inside(sr, s->width_, s->height_)) return kErrInvalidRect;
-  // In 64 bits: a position near the end of the range must not wrap back onto the surface.
-  const int64_t right = int64_t{x} + (sr.right - sr.left);
-  const int64_t bottom = int64_t{y} + (sr.bottom - sr.top);
-  if (x < 0 || y < 0 || right > width_ || bottom > height_) return kErrInvalidRect;
-  const Rect d{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+  if (!UnscaledCopyFits(sr, s->width_, s->height_, x, y, width_, height_)) return kErrInvalidRect;
+  const Rect d{x, y, x + (sr.right - sr.left), y + (sr.bottom - sr.top)};
   if (Empty(d)) return kOk;
   CopyRect(d, *s, sr, (flags & kBltFastSrcColorKey) && s->hasColorKey_);
   ContentChanged();

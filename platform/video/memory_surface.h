@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/video/pixel_copy.h"
 #include "platform/video/video_service.h"
 
 namespace pelmora::video {
-
-constexpr Result kErrInvalidRect = 0x88760096;
 
 // 5-6-5 and 5-5-5 16-bit layouts, and 8-bit palette indices.
 PixelFormat Format565();

@@ -33,7 +33,7 @@ struct CornerFlick : PlayRig {
     input.MousePos = {160, 120};
   }
 
-  void RunFrame() { PlayFrameRules(state, tuning, input, host, kPlayModeNormal, screenFrame); }
+  void RunFrame() { PlayFrameRules(state, tuning, input, host, Normal, screenFrame); }
 };
 
 TEST(CollisionLoopEndTest, AGuidedFlickIntoTheCornerEndsItsFrameWithTheWallsStanding) {

@@ -1,11 +1,10 @@
 // The play frame's own numbers: play time in 16/17/17 ms steps, the time bonus of a normal game,
-// the frame counter, and the diagnostic overlay in its text cells.
+// and the frame counter.
 #include "game/play_frame.h"
 
 #include <gtest/gtest.h>
 
 #include "play_rig.h"
-#include "tests/draw/draw_rig.h"
 
 namespace pelmora::testing {
 namespace {
@@ -40,7 +39,7 @@ TEST(TimeBonus, FallsBy500EachFullSecondOnTheStageNeverBelowZero) {
 }
 
 TEST(PlayFrame, OnlyANormalGameCountsTheBonusDownAndTheFrameCounterWraps) {
-  for (uint8_t mode : {kPlayModeNormal, kPlayModeStageSelect}) {
+  for (uint8_t mode : {Normal, StageSelect}) {
     PlayRig rig;
     rig.state.Score.BlocksAtStart = 2;
     rig.state.Score.TimeBonus = 3000;
@@ -50,29 +49,7 @@ TEST(PlayFrame, OnlyANormalGameCountsTheBonusDownAndTheFrameCounterWraps) {
     PlayFrameRules(rig.state, rig.tuning, input, rig.host, mode, screenFrame);
     EXPECT_EQ(screenFrame, 0);
     EXPECT_EQ(rig.state.Score.ElapsedMs, 1006);
-    EXPECT_EQ(rig.state.Score.TimeBonus, mode == kPlayModeNormal ? 2500 : 3000);
-  }
-}
-
-TEST(DebugOverlay, ModeAndSpeedsSitInTheirCells) {
-  const struct {
-    uint8_t mode;
-    int32_t vx, vy;
-    const char *row0, *row1, *row2;
-  } cases[] = {
-      {kPlayModeNormal, -150, 151, "Mode :.Normal....", "vx :-150", "vy :.151"},
-      {kPlayModeStageSelect, 0, -400, "Mode :.StageSelet", "vx :...0", "vy :-400"},
-      {3, 12, 7, "Mode :...........", "vx :..12", "vy :...7"},
-  };
-  for (const auto& c : cases) {
-    draw::testing::DrawRig rig;
-    Ball ball;
-    ball.VX = c.vx;
-    ball.VY = c.vy;
-    DrawDebugOverlay(rig.kit, c.mode, ball);
-    EXPECT_EQ(rig.ScreenText(0, 0, 17), c.row0);
-    EXPECT_EQ(rig.ScreenText(1, 0, 8), c.row1);  // the last digit covers pixels 56..63
-    EXPECT_EQ(rig.ScreenText(2, 0, 8), c.row2);
+    EXPECT_EQ(rig.state.Score.TimeBonus, mode == Normal ? 2500 : 3000);
   }
 }
 

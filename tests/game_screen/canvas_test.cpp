@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_screen_copies.h"
+#include "game/screen/game_screen_copies.h"
 #include "tests/game_screen/painted_rig.h"
 
 namespace pelmora {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 #include "tests/game_screen/painted_rig.h"
 
 namespace pelmora {

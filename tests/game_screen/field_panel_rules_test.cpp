@@ -2,7 +2,7 @@
 // status panel shows by game mode.
 #include <gtest/gtest.h>
 
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 #include "tests/game_screen/painted_rig.h"
 
 namespace pelmora {
@@ -105,12 +105,11 @@ TEST_P(PanelReferences, ByGameMode) {
   EXPECT_EQ(PanelRow(rig, 7), c.row7) << int(c.gameMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PanelReferences,
-    ::testing::Values(PanelModeCase{kPanelModeNormal, "..125400.", "...54000."},
-                      PanelModeCase{kPanelModeStageSelect, "...31700.", "1'05\"432."},
-                      PanelModeCase{kPanelModeViewRecords, ".........", "........."},
-                      PanelModeCase{kPanelModeNoGame, ".........", "........."}));
+INSTANTIATE_TEST_SUITE_P(Modes, PanelReferences,
+                         ::testing::Values(PanelModeCase{Normal, "..125400.", "...54000."},
+                                           PanelModeCase{StageSelect, "...31700.", "1'05\"432."},
+                                           PanelModeCase{ViewRecords, ".........", "........."},
+                                           PanelModeCase{NoGame, ".........", "........."}));
 
 constexpr uint16_t SliceInk(int32_t t, int32_t k) {
   return static_cast<uint16_t>(0x5000 + 32 * t + k);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 #include "tests/game_screen/painted_rig.h"
 
 namespace pelmora {

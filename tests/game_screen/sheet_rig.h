@@ -6,8 +6,8 @@
 
 #include "blend/AlphaLib16.h"
 #include "draw/draw_kit.h"
-#include "game/game_screen.h"
 #include "game/play_state.h"
+#include "game/screen/game_screen.h"
 #include "tests/blend/surface_rig.h"
 
 namespace pelmora::testing {

@@ -5,8 +5,8 @@
 
 #include "display/vexa_gen_surface.h"
 #include "draw/cell_grid.h"
-#include "game/game_screen.h"
-#include "game/game_screen_copies.h"
+#include "game/screen/game_screen.h"
+#include "game/screen/game_screen_copies.h"
 
 namespace pelmora {
 namespace {
@@ -86,10 +86,10 @@ void DrawStatusPanel(GameScreen& Screen) {
   canvas.Keyed(224, 88, {40, 88, 88, 96});
   canvas.Release();
 
-  if (panel.GameMode == kPanelModeNormal) {
+  if (panel.GameMode == Normal) {
     DrawValueRight(kit, panel.NormalBestScore, kRightColumn, 4);
     DrawValueRight(kit, play.Score.TimeBonus, kRightColumn, 7);
-  } else if (panel.GameMode == kPanelModeStageSelect) {
+  } else if (panel.GameMode == StageSelect) {
     DrawValueRight(kit, panel.StageBestScore, kRightColumn, 4);
     draw::DrawTime(kit, kRightColumn, 7, static_cast<uint32_t>(panel.StageBestTimeMs));
   }

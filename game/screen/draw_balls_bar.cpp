@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "display/vexa_gen_surface.h"
-#include "game/game_screen.h"
-#include "game/game_screen_copies.h"
+#include "game/screen/game_screen.h"
+#include "game/screen/game_screen_copies.h"
 
 namespace pelmora {
 namespace {

@@ -7,8 +7,9 @@
 #include "blend/AlphaLib16.h"
 #include "display/vexa_gen_surface.h"
 #include "draw/cell_grid.h"
-#include "game/game_screen.h"
-#include "game/game_screen_copies.h"
+#include "game/screen/game_screen.h"
+#include "game/screen/game_screen_copies.h"
+#include "game/tech_use.h"
 
 namespace pelmora {
 namespace {
@@ -128,12 +129,8 @@ void DrawPieces(GameScreen& screen) {
 void DrawGotTech(GameScreen& screen) {
   draw::DrawKit& kit = screen.Kit;
   Techs& tech = screen.Play.Tech;
-  int32_t& g = tech.GotTechTimer;
-  if (g < 1 || g > 63) {
-    g = 0;
-    return;
-  }
-  g += 1;
+  const int32_t g = StepGotTechTimer(tech);
+  if (g == 0) return;
   screen::Canvas canvas(kit);
   const int32_t index = tech.GotTechIndex;
   if (index >= 0 && index < kTechCount) {
@@ -163,13 +160,8 @@ void DrawGotTech(GameScreen& screen) {
 void DrawSelectedTech(GameScreen& screen) {
   draw::DrawKit& kit = screen.Kit;
   Techs& tech = screen.Play.Tech;
-  int32_t& s = tech.SelectedTechTimer;
+  if (!StepSelectedTechTimer(tech)) return;
   const int32_t selected = tech.SelectedTech;
-  if (s < 1 || s > 179 || selected < 0 || selected >= kTechCount || tech.TechStock[selected] <= 0) {
-    s = 0;
-    return;
-  }
-  s += 1;
   const BarState& bar = screen.Play.Bar;
   screen::KeyedCopy(kit, PixelOf(bar.BarX) + 8 * bar.BarHalfWidth + 12, 220,
                     kit.Rects.TechIconRects[selected]);

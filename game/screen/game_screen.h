@@ -5,13 +5,15 @@
 // the field behind their own texts.
 //
 // The steps read the state of play and the drawing settings and change nothing, except
-// DrawEffects, which advances the two display timers of "You Got Tech !" and of the selected
-// tech beside the bar.
+// DrawEffects, which moves the two display timers of "You Got Tech !" and of the selected tech
+// beside the bar on by the rules' steps (game/tech_use.h): they keep their place in the frame
+// of every screen that draws the effects.
 #pragma once
 
 #include <cstdint>
 
 #include "draw/draw_kit.h"
+#include "game/game_mode.h"
 #include "game/play_state.h"
 
 namespace pelmora::display {
@@ -20,16 +22,10 @@ class TVexaGenSurface;
 
 namespace pelmora {
 
-// Game modes as the status panel tells them apart (the same values as the game flow's).
-constexpr uint8_t kPanelModeViewRecords = 0;
-constexpr uint8_t kPanelModeNormal = 1;
-constexpr uint8_t kPanelModeStageSelect = 2;
-constexpr uint8_t kPanelModeNoGame = 3;
-
 // What the status panel shows besides the state of play. The form fills it from the game
 // flow and the records.
 struct StatusPanel {
-  uint8_t GameMode = kPanelModeNoGame;
+  uint8_t GameMode = NoGame;  // game/game_mode.h
   int32_t Lives = 0;
   int32_t CurrentStage = 0;  // 0-based; shown one higher
   // Normal game: the best score of the theme's normal ranking (the time bonus beside it is

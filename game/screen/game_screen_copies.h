@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "display/vexa_copy_batch.h"
 #include "display/vexa_gen_surface.h"
 #include "draw/draw_kit.h"
 #include "game/rounding.h"
@@ -38,44 +38,26 @@ inline bool HasFace(int32_t kind) {
   return kind >= 0 && kind < draw::kBlockKinds;
 }
 
-// Holds the work screen and the sprite sheet locked: source first, then destination;
-// unlocked in the opposite order. Nothing else may draw on either while it lives.
-class LockedPair {
- public:
-  LockedPair(display::TVexaGenSurface& work, display::TVexaGenSurface& sheet);
-  ~LockedPair();
-  LockedPair(const LockedPair&) = delete;
-  LockedPair& operator=(const LockedPair&) = delete;
-
-  const video::SurfaceDesc& Work() const { return workDesc_; }
-  const video::SurfaceDesc& Sheet() const { return sheetDesc_; }
-
- private:
-  display::TVexaGenSurface& work_;
-  display::TVexaGenSurface& sheet_;
-  video::SurfaceDesc workDesc_;
-  video::SurfaceDesc sheetDesc_;
-};
-
 // Many small pictures, each of which would cost a whole call into the display layer (and a
 // blend two locks), drawn under one lock of the work screen and the sheet taken at the first
-// of them. The pixels are those the display layer and the blender make one call at a time:
-// copies are clipped to the work screen's clipping rectangle, a source running off the sheet
-// is refused, keyed copies skip the sheet's key colour; blends are the blender's locked
-// operations. Lost surfaces are left alone, as the display layer and the blender leave them;
-// pixels that are not 16 bits wide go through the display layer's own copies.
+// of them. Copies are the display layer's batch of BltFast copies (display/vexa_copy_batch.h);
+// blends are the blender's locked operations on the batch's lock. Lost surfaces take no
+// blends, as the blender leaves them.
 //
 // Release() lets go of the lock before any other drawing on either surface.
 class Canvas {
  public:
-  explicit Canvas(draw::DrawKit& kit) : kit_(kit) {}
-  ~Canvas() { Release(); }
+  explicit Canvas(draw::DrawKit& kit) : kit_(kit), batch_(*kit.WorkScreen, *kit.SpriteSheet) {}
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   // BltFast of src to (x, y), without and with the colour key.
-  void Opaque(int32_t x, int32_t y, const video::Rect& src);
-  void Keyed(int32_t x, int32_t y, const video::Rect& src);
+  void Opaque(int32_t x, int32_t y, const video::Rect& src) {
+    batch_.BltFast(x, y, src, video::kBltFastWait);
+  }
+  void Keyed(int32_t x, int32_t y, const video::Rect& src) {
+    batch_.BltFast(x, y, src, video::kBltFastSrcColorKey | video::kBltFastWait);
+  }
   // DrawSprite(x, y, alpha, effect, src, mode, visible, useAlpha).
   void Sprite(int32_t x, int32_t y, uint8_t alpha, int32_t effect, const video::Rect& src,
               uint8_t mode, bool visible, bool useAlpha);
@@ -83,17 +65,11 @@ class Canvas {
   void BlendBlt(int32_t x, int32_t y, const video::Rect& src, uint8_t mode);
   void BlendFill(const video::Rect& rect, uint32_t color, uint8_t mode);
 
-  void Release();
+  void Release() { batch_.Release(); }
 
  private:
-  // Takes the lock at the first drawing; false when the surfaces cannot be locked for it.
-  bool Locked();
-  void Copy(int32_t x, int32_t y, const video::Rect& src, bool keyed);
-
   draw::DrawKit& kit_;
-  bool tried_ = false;   // the lock was taken, or the surfaces were found unusable for it
-  bool direct_ = false;  // copies straight into the locked pixels
-  std::optional<LockedPair> locked_;
+  display::TVexaCopyBatch batch_;
 };
 
 }  // namespace pelmora::screen

@@ -1,4 +1,4 @@
-#include "game/game_screen.h"
+#include "game/screen/game_screen.h"
 
 namespace pelmora {
 
