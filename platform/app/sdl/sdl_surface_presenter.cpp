@@ -27,6 +27,17 @@ SDL_Rect VisibleArea(const PictureLayout& layout, int32_t width, int32_t height)
   return SDL_Rect{left, top, right - left, bottom - top};
 }
 
+// Every pixel 0: what a cleared surface holds.
+bool AllBlack(const Picture& picture) {
+  const auto* row = static_cast<const uint8_t*>(picture.pixels);
+  for (int32_t y = 0; y < picture.height; ++y, row += picture.pitch) {
+    for (int32_t x = 0; x < picture.width * 2; ++x) {
+      if (row[x] != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlSurfacePresenter> SdlSurfacePresenter::Create(SDL_Window* window) {
@@ -138,7 +149,11 @@ bool SdlSurfacePresenter::Present(const Picture& picture, int32_t frameWidth, in
   if (!Fetch()) return false;
   const PictureLayout layout = FrameLayout(surfaceWidth_, surfaceHeight_, frameWidth, frameHeight);
   if (!barsPainted_ || !(layout == paintedLayout_)) changes_.Invalidate();
-  if (vsync) Pace();
+  // Until the window has shown more than black, nothing on it can tear or flicker: start-up's
+  // first flips go out at once instead of a display refresh apart.
+  const bool shownBefore = shownPicture_;
+  if (!shownPicture_) shownPicture_ = !AllBlack(picture);
+  if (vsync && shownBefore) Pace();
   if (!Scalable(picture, layout)) {
     // Drawn whole every time; the bars only when they are new.
     changes_.Invalidate();

@@ -56,6 +56,7 @@ class SdlSurfacePresenter : public SdlPresenter {
   PictureChanges changes_;
   std::vector<SDL_Rect> rects_;
   PresentStats stats_;
+  bool shownPicture_ = false;  // something other than black was presented
 };
 
 }  // namespace pelmora::platform
