@@ -38,9 +38,10 @@ class PictureChanges {
   static constexpr uint64_t kRefreshNs = 1'000'000'000ull;
 
   // fullWidthRows: the rectangles sent span the whole output's width, bars included (they
-  // are in the target already), which a display server copies faster than the same rows cut
-  // to the picture's width.
-  explicit PictureChanges(bool fullWidthRows = true) : fullWidthRows_(fullWidthRows) {}
+  // are in the target already). On Xvfb that measures dearer than rows cut to the picture's
+  // width: 0.15 against 0.12 ms of the server's time for 960 rows of a 1920-wide window, a
+  // 1280-wide picture (bench/shm_put_rows.c), so the presenters send the picture's width.
+  explicit PictureChanges(bool fullWidthRows = false) : fullWidthRows_(fullWidthRows) {}
 
   // The next plan sends everything.
   void Invalidate() { valid_ = false; }

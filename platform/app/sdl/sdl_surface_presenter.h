@@ -1,8 +1,7 @@
 // The window-surface route: the window's own surface (an X shared-memory image on X11),
 // filled by our table conversion with whole-number replication. Only what changed since the
-// last frame is converted and sent (picture_changes.h), as whole rows of the window: the
-// letterbox bars are painted when the surface or the layout is new, and the surface keeps
-// what was drawn into it.
+// last frame is converted and sent (picture_changes.h): the letterbox bars are painted when
+// the surface or the layout is new, and the surface keeps what was drawn into it.
 #pragma once
 
 #include <SDL.h>
