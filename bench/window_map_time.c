@@ -1,16 +1,21 @@
-/* Starts a program and reports when its first window maps on the X display in DISPLAY.
+/* Starts a program and reports when its first window maps on the X display in DISPLAY, and when
+ * that window first shows a picture.
  *
  *   window-map-time PID_FILE COMMAND [ARGUMENT...]
  *
  * Writes the program's process id to PID_FILE as soon as it is started, then prints
  * "map_ms <milliseconds from exec to the first MapNotify of a window larger than 1x1>" (or
- * "map_ms none" if the program ends first), then waits for the program and exits with its
- * status. The root window is watched for MapNotify before the program starts, so no map is
- * missed; without a window manager a top-level window is a child of the root.
+ * "map_ms none" if the program ends first) and "picture_ms <milliseconds from exec until the
+ * window's middle row first holds a pixel that is not black>" (or "picture_ms none" after ten
+ * seconds), then waits for the program and exits with its status. The root window is watched
+ * for MapNotify before the program starts, so no map is missed; without a window manager a
+ * top-level window is a child of the root. The middle row is read every 2 ms, one row at a
+ * time, so looking costs the server little.
  *
  * A helper of bench/title-cost; built there with cc and -lX11. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,6 +42,20 @@ static int Larger1x1(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return 0;
   return attributes.width > 1 && attributes.height > 1;
+}
+
+/* Whether the window's middle row holds a pixel that is not black. */
+static int ShowsPicture(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+  XImage* row = XGetImage(display, window, 0, attributes.height / 2, attributes.width, 1,
+                          AllPlanes, ZPixmap);
+  if (!row) return 0;
+  const unsigned long rgb = row->red_mask | row->green_mask | row->blue_mask;
+  int shown = 0;
+  for (int x = 0; x < attributes.width && !shown; ++x) shown = (XGetPixel(row, x, 0) & rgb) != 0;
+  XDestroyImage(row);
+  return shown;
 }
 
 int main(int argc, char** argv) {
@@ -74,6 +93,7 @@ int main(int argc, char** argv) {
   int status = 0;
   int ended = 0;
   int mapped = 0;
+  Window window = 0;
   while (!mapped && !ended) {
     while (XPending(display)) {
       XEvent event;
@@ -81,6 +101,7 @@ int main(int argc, char** argv) {
       if (event.type == MapNotify && Larger1x1(display, event.xmap.window)) {
         printf("map_ms %.1f\n", NowMs() - start);
         mapped = 1;
+        window = event.xmap.window;
         break;
       }
     }
@@ -93,6 +114,18 @@ int main(int argc, char** argv) {
     poll(&fd, 1, 5);
   }
   if (!mapped) printf("map_ms none\n");
+  int pictured = 0;
+  while (mapped && !ended && !pictured && NowMs() - start < 10000) {
+    if (ShowsPicture(display, window)) {
+      printf("picture_ms %.1f\n", NowMs() - start);
+      pictured = 1;
+      break;
+    }
+    if (waitpid(child, &status, WNOHANG) == child) ended = 1;
+    struct timespec pause = {0, 2000000};
+    nanosleep(&pause, NULL);
+  }
+  if (!pictured) printf("picture_ms none\n");
   fflush(stdout);
   XCloseDisplay(display);
 

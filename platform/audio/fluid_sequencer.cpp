@@ -23,6 +23,14 @@ constexpr float kFullScale = 32767.0f;
 constexpr size_t kMaxMidiBytes = 16 << 20;
 // FluidSynth renders this many frames at a time, and so holds up to this many ahead.
 constexpr uint32_t kFlushFrames = 64;
+// Voices the synthesizer keeps at most. FluidSynth's 256 cost about a tenth more to render than
+// 128, and only three of the game's eighteen pieces ever reach past 128, in the release tails
+// of dense chords: rendered with 128, fifteen come out the same to the last bit, and those
+// three differ by at most 0.05 dB in level and in every octave band from 63 Hz to 8 kHz (the
+// difference of the two signals at least 21 dB under the piece; tools/music/render-check
+// --compare). Reverb and chorus stay: without them the pieces are drier, the chorus alone
+// carrying some 2 dB of their level, for a few per cent of the synthesizer's time.
+constexpr int kPolyphony = 128;
 
 void NoLog(int, const char*, void*) {}
 
@@ -138,6 +146,7 @@ std::unique_ptr<FluidSequencer::Synth> FluidSequencer::MakeSynth(std::string& er
   fluid_settings_t* settings = s->settings.get();
   fluid_settings_setnum(settings, "synth.sample-rate", double(core_->Rate()));
   fluid_settings_setnum(settings, "synth.gain", kSynthGain);
+  fluid_settings_setint(settings, "synth.polyphony", kPolyphony);
   // The player's clock is the samples rendered, so music follows the output exactly.
   fluid_settings_setstr(settings, "player.timing-source", "sample");
   // We render under our own lock; the samples need not be pinned in memory.
@@ -227,6 +236,9 @@ void FluidSequencer::FadeOutLocked(bool reset) {
 }
 
 void FluidSequencer::CloseLocked() {
+  seekTo_ = -1;
+  parked_ = false;
+  resumeTick_ = 0;
   playing_ = false;
   FadeOutLocked(true);
   player_.reset();
@@ -252,25 +264,96 @@ void FluidSequencer::Close() {
 
 bool FluidSequencer::IsOpen() const {
   auto lock = core_->Lock();
-  return player_ != nullptr;
+  return player_ != nullptr || parked_;
 }
 
 void FluidSequencer::Play() {
+  std::unique_ptr<Synth> fresh;
+  int resumeTick = 0;
+  {
+    auto lock = core_->Lock();
+    if (!parked_) {
+      if (!player_ || atEnd_ || playing_) return;
+      StartLocked();
+      return;
+    }
+    resumeTick = resumeTick_;
+  }
+  // Music wanted again after a stop: the synthesizer is made anew, outside the lock.
+  std::string error;
+  fresh = MakeSynth(error);
   auto lock = core_->Lock();
-  if (!player_ || atEnd_ || playing_) return;
+  if (!parked_) return;  // closed or opened anew meanwhile
+  if (!fresh) {
+    // The soundfont went away since the piece was opened: it stays silent, as an open would.
+    return;
+  }
+  parked_ = false;
+  std::swap(synth_, fresh);
+  NewPlayerLocked();
+  if (!player_) return;
+  muted_ = false;
   StartLocked();
+  rampIn_ = fadeFrames_;
+  // The player reads its file at its first block, and only a player that has can seek: the
+  // piece runs unheard until it has gone to where it stopped (a block or two).
+  seekTo_ = resumeTick > 0 ? resumeTick : -1;
+  seekAsked_ = false;
+}
+
+bool FluidSequencer::SeekingLocked(uint32_t frames) {
+  fluid_synth_t* synth = synth_->synth.get();
+  fluid_player_t* player = player_.get();
+  float* drop = scratch_.data();
+  fluid_synth_write_float(synth, int(frames), drop, 0, 2, drop, 1, 2);
+  if (!seekAsked_) {
+    if (fluid_player_get_total_ticks(player) > 0 &&
+        fluid_player_seek(player, seekTo_) == FLUID_OK) {
+      seekAsked_ = true;
+      fluid_synth_all_sounds_off(synth, -1);  // what its first block started
+    }
+  } else if (fluid_player_get_current_tick(player) >= seekTo_) {
+    seekTo_ = -1;
+    fluid_synth_all_sounds_off(synth, -1);
+    rampIn_ = fadeFrames_;
+  }
+  quietFrames_ = 0;
+  return false;
 }
 
 void FluidSequencer::Stop() {
+  std::unique_ptr<Synth> synth;
+  std::unique_ptr<fluid_player_t, PlayerDeleter> player;
   auto lock = core_->Lock();
   if (!player_) return;
   if (playing_) fluid_player_stop(player_.get());
   FadeOutLocked(false);
   playing_ = false;
+  // Music switched off: the synthesizer and its soundfont, most of the game's memory, go until
+  // music is wanted again (the fade is rendered already). Play makes them anew and goes on
+  // from here.
+  resumeTick_ = seekTo_ >= 0 ? seekTo_ : fluid_player_get_current_tick(player_.get());
+  seekTo_ = -1;
+  parked_ = true;
+  muted_ = false;
+  quietFrames_ = drainFrames_;
+  player = std::move(player_);
+  synth = std::move(synth_);
+  lock.unlock();
+}
+
+bool FluidSequencer::SynthesizerLoaded() const {
+  auto lock = core_->Lock();
+  return synth_ != nullptr;
 }
 
 void FluidSequencer::Rewind() {
   auto lock = core_->Lock();
+  seekTo_ = -1;
+  if (parked_) {
+    resumeTick_ = 0;
+    return;
+  }
   if (!player_) return;
   const bool wasPlaying = playing_;
   FadeOutLocked(true);
@@ -306,6 +389,7 @@ bool FluidSequencer::Render(float* mix, uint32_t frames) {
   fadeLeft_ -= fading;
   if (!synth_ || !(playing_ || quietFrames_ < drainFrames_)) return false;
 
+  if (seekTo_ >= 0 && playing_) return SeekingLocked(frames);
   fluid_synth_t* synth = synth_->synth.get();
   float* music = scratch_.data();
   fluid_synth_write_float(synth, int(frames), music, 0, 2, music, 1, 2);

@@ -1,10 +1,12 @@
 // The device's MIDI sequencer: FluidSynth with a General MIDI soundfont, one player per
 // opened file, rendered by the mixer into the device's output.
 //
-// Everything the audio thread touches is changed under the mixer's lock. The soundfont is
-// loaded at the first Open, outside the lock, so a playing effect does not stall while it
-// loads. The end of a piece is its last event, as a sequencer device counts it; notes still
-// ringing then fade on their own while the end handler already runs.
+// Everything the audio thread touches is changed under the mixer's lock. The synthesizer is
+// made and the soundfont loaded at the first Open, outside the lock, so a playing effect does
+// not stall while it loads; a Stop frees both (music switched off), and the next Play makes
+// them again and goes on where the piece stopped. The end of a piece is its last event, as a
+// sequencer device counts it; notes still ringing then fade on their own while the end handler
+// already runs.
 #pragma once
 
 #include <fluidsynth.h>
@@ -35,14 +37,16 @@ class FluidSequencer : public MusicSequencer, private MusicSource {
   void Close() override;
   bool IsOpen() const override;
   void Play() override;
-  // Fades what sounds out over a few milliseconds and silences every note; Play picks up
-  // where it stopped, fading in.
+  // Fades what sounds out over a few milliseconds, silences every note and frees the
+  // synthesizer; Play picks up where it stopped, fading in.
   void Stop() override;
   // Back to the start; a playing piece goes on playing from there.
   void Rewind() override;
   bool Playing() const override;
   bool AtEnd() const override;
   void SetEndHandler(std::function<void()> onEnd) override;
+  // A synthesizer with its soundfont is in memory.
+  bool SynthesizerLoaded() const;
 
  private:
   struct SettingsDeleter {
@@ -72,6 +76,8 @@ class FluidSequencer : public MusicSequencer, private MusicSource {
   bool Sounding() const override;
   bool Render(float* mix, uint32_t frames) override;
   bool ReachedEnd();
+  // Renders unheard while a piece made anew goes back to where it stopped.
+  bool SeekingLocked(uint32_t frames);
 
   const std::shared_ptr<MixerCore> core_;
   const uint32_t fadeFrames_;   // length of the fades in and out
@@ -84,6 +90,10 @@ class FluidSequencer : public MusicSequencer, private MusicSource {
   std::vector<uint8_t> midi_;                              // the open file's bytes
   bool playing_ = false;
   bool atEnd_ = false;
+  bool parked_ = false;  // stopped, the synthesizer freed; the piece stays open
+  int resumeTick_ = 0;   // where a parked piece goes on
+  int seekTo_ = -1;      // while >= 0: going there, unheard
+  bool seekAsked_ = false;
   int totalTicks_ = 0;       // length of the piece, once the player has read it
   bool muted_ = false;       // stopped: what the synth still gives is dropped
   uint32_t rampIn_ = 0;      // frames of the fade in after a stop still to go

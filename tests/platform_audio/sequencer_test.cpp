@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "platform/audio/fluid_sequencer.h"
 #include "tests/platform_audio/audio_rig.h"
 #include "tests/platform_audio/midi_builder.h"
 
@@ -110,8 +111,14 @@ TEST_F(SequencerTest, StopSilencesAtOnceAndPlayGoesOnFromThere) {
   EXPECT_GT(Peak(fade, 0, 20), 0);
   EXPECT_EQ(Peak(fade, fade.size() / 2), 0);
   EXPECT_EQ(Peak(system.Render(kRate / 2)), 0);  // ...then silence, the position held
+  // Music switched off holds no synthesizer, nor its soundfont; wanted again, it has one.
+  auto* fluid = dynamic_cast<FluidSequencer*>(&seq());
+  ASSERT_NE(fluid, nullptr);
+  EXPECT_FALSE(fluid->SynthesizerLoaded());
+  EXPECT_TRUE(seq().IsOpen());
 
   seq().Play();
+  EXPECT_TRUE(fluid->SynthesizerLoaded());
   int peak = 0;
   const uint32_t ms = RenderUntilEnd(5000, &peak);
   EXPECT_GT(peak, 300);

@@ -15,6 +15,13 @@ struct Picture {
   int32_t height = 0;
 };
 
+// What a route has sent to the display, for tests and measurements.
+struct PresentStats {
+  uint64_t presents = 0;  // frames that sent something
+  uint64_t puts = 0;      // rectangles sent (or textures drawn)
+  uint64_t pixels = 0;    // output pixels sent
+};
+
 class SdlPresenter {
  public:
   virtual ~SdlPresenter() = default;
@@ -27,8 +34,10 @@ class SdlPresenter {
                        bool vsync) = 0;
   // Shows everything again, bars included (picture null: all black), without waiting.
   virtual void Redraw(const Picture* picture, int32_t frameWidth, int32_t frameHeight) = 0;
-  // The window changed size: what was drawn for the old one is no longer trusted.
+  // The window changed size, was exposed, or changed focus or layout: what was drawn before
+  // is no longer trusted, and the next present sends everything.
   virtual void Invalidate() = 0;
+  virtual const PresentStats& Stats() const = 0;
 };
 
 }  // namespace pelmora::platform

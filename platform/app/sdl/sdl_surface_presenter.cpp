@@ -27,6 +27,17 @@ SDL_Rect VisibleArea(const PictureLayout& layout, int32_t width, int32_t height)
   return SDL_Rect{left, top, right - left, bottom - top};
 }
 
+// Every pixel 0: what a cleared surface holds.
+bool AllBlack(const Picture& picture) {
+  const auto* row = static_cast<const uint8_t*>(picture.pixels);
+  for (int32_t y = 0; y < picture.height; ++y, row += picture.pitch) {
+    for (int32_t x = 0; x < picture.width * 2; ++x) {
+      if (row[x] != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlSurfacePresenter> SdlSurfacePresenter::Create(SDL_Window* window) {
@@ -53,6 +64,7 @@ void SdlSurfacePresenter::OutputSize(int32_t& width, int32_t& height) {
 void SdlSurfacePresenter::Invalidate() {
   surface_ = nullptr;
   barsPainted_ = false;
+  changes_.Invalidate();
 }
 
 bool SdlSurfacePresenter::Fetch() {
@@ -67,6 +79,7 @@ bool SdlSurfacePresenter::Fetch() {
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
     barsPainted_ = false;
+    changes_.Invalidate();
     // The window may be on another display now.
     SDL_DisplayMode mode;
     const int rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
@@ -75,6 +88,7 @@ bool SdlSurfacePresenter::Fetch() {
   const SDL_PixelFormat* f = surface->format;
   if (f->format != scalerFormat_) {
     scalerFormat_ = f->format;
+    changes_.Invalidate();
     scaler_.reset();
     if (f->BytesPerPixel == 4 && Rgb565Scaler::Supports(f->Rmask, f->Gmask, f->Bmask)) {
       scaler_ = std::make_unique<Rgb565Scaler>(f->Rmask, f->Gmask, f->Bmask, f->Amask);
@@ -97,28 +111,33 @@ void SdlSurfacePresenter::PaintBars(const PictureLayout& layout) {
   }
 }
 
-bool SdlSurfacePresenter::DrawPicture(const Picture& picture, const PictureLayout& layout) {
+bool SdlSurfacePresenter::Scalable(const Picture& picture, const PictureLayout& layout) const {
   const PixelRect& a = layout.area;
   const bool wholeScale =
       picture.width * layout.scale == a.w && picture.height * layout.scale == a.h;
   const bool inside =
       a.x >= 0 && a.y >= 0 && a.x + a.w <= surfaceWidth_ && a.y + a.h <= surfaceHeight_;
-  if (scaler_ && wholeScale && inside) {
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-    auto* target = static_cast<uint8_t*>(surface_->pixels) +
-                   static_cast<ptrdiff_t>(a.y) * surface_->pitch + static_cast<ptrdiff_t>(a.x) * 4;
-    scaler_->Scale(static_cast<const uint8_t*>(picture.pixels), picture.pitch, picture.width,
-                   picture.height, target, surface_->pitch, layout.scale);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    return true;
-  }
-  // Anything else (a window format without a table, a picture that is not the frame's size,
-  // an output smaller than the picture): SDL converts, stretches and clips.
+  return scaler_ && wholeScale && inside;
+}
+
+bool SdlSurfacePresenter::DrawPlanned(const PresentPlan& plan, const Picture& picture,
+                                      const PictureLayout& layout) {
+  if (plan.convert.empty()) return true;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  ConvertPlanned(plan, picture, layout, *scaler_, static_cast<uint8_t*>(surface_->pixels),
+                 surface_->pitch);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
+}
+
+// Anything the table cannot do (a window format without a table, a picture that is not the
+// frame's size, an output smaller than the picture): SDL converts, stretches and clips.
+bool SdlSurfacePresenter::DrawScaledBySdl(const Picture& picture, const PictureLayout& layout) {
   SDL_Surface* source =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(picture.pixels), picture.width,
                                          picture.height, 16, picture.pitch, SDL_PIXELFORMAT_RGB565);
   if (!source) return false;
-  SDL_Rect target = ToSdl(a);
+  SDL_Rect target = ToSdl(layout.area);
   const bool drawn = SDL_BlitScaled(source, nullptr, surface_, &target) == 0;
   SDL_FreeSurface(source);
   return drawn;
@@ -129,17 +148,58 @@ bool SdlSurfacePresenter::Present(const Picture& picture, int32_t frameWidth, in
   if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return false;
   if (!Fetch()) return false;
   const PictureLayout layout = FrameLayout(surfaceWidth_, surfaceHeight_, frameWidth, frameHeight);
-  const bool whole = !barsPainted_ || !(layout == paintedLayout_);
-  if (vsync) Pace();
-  if (whole) PaintBars(layout);
-  if (!DrawPicture(picture, layout)) return false;
+  if (!barsPainted_ || !(layout == paintedLayout_)) changes_.Invalidate();
+  // Until the window has shown more than black, nothing on it can tear or flicker: start-up's
+  // first flips go out at once instead of a display refresh apart.
+  const bool shownBefore = shownPicture_;
+  if (!shownPicture_) shownPicture_ = !AllBlack(picture);
+  if (vsync && shownBefore) Pace();
+  if (!Scalable(picture, layout)) {
+    // Drawn whole every time; the bars only when they are new.
+    changes_.Invalidate();
+    const bool whole = !barsPainted_ || !(layout == paintedLayout_);
+    if (whole) PaintBars(layout);
+    if (!DrawScaledBySdl(picture, layout)) return false;
+    barsPainted_ = true;
+    paintedLayout_ = layout;
+    if (whole) return Sent(SDL_UpdateWindowSurface(window_) == 0, surfaceWidth_, surfaceHeight_);
+    const SDL_Rect area = VisibleArea(layout, surfaceWidth_, surfaceHeight_);
+    if (area.w <= 0 || area.h <= 0) return true;
+    return Sent(SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0, area.w, area.h);
+  }
+  const PresentPlan& plan =
+      changes_.Plan(picture, layout, surfaceWidth_, surfaceHeight_, SteadyNowNs());
+  if (plan.whole) PaintBars(layout);
+  if (!DrawPlanned(plan, picture, layout)) {
+    changes_.Invalidate();
+    return false;
+  }
   barsPainted_ = true;
   paintedLayout_ = layout;
-  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
-  // The bars are on the display already: send only what changed.
-  const SDL_Rect area = VisibleArea(layout, surfaceWidth_, surfaceHeight_);
-  if (area.w <= 0 || area.h <= 0) return true;
-  return SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0;
+  if (plan.whole) return Sent(SDL_UpdateWindowSurface(window_) == 0, surfaceWidth_, surfaceHeight_);
+  if (plan.send.empty()) return true;  // nothing changed: nothing to send
+  rects_.clear();
+  int64_t pixels = 0;
+  for (const PixelRect& r : plan.send) {
+    rects_.push_back(ToSdl(r));
+    pixels += int64_t{r.w} * r.h;
+  }
+  const bool sent =
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
+  if (sent) stats_.puts += rects_.size() - 1;  // Sent counts one
+  return Sent(sent, pixels, 1);
+}
+
+bool SdlSurfacePresenter::Sent(bool ok, int64_t width, int64_t height) {
+  ++stats_.presents;
+  if (!ok) {
+    // What the server holds is unknown now: everything goes next time.
+    changes_.Invalidate();
+    return false;
+  }
+  ++stats_.puts;
+  stats_.pixels += width * height;
+  return true;
 }
 
 void SdlSurfacePresenter::Redraw(const Picture* picture, int32_t frameWidth, int32_t frameHeight) {

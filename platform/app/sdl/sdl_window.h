@@ -93,6 +93,11 @@ class SdlWindowCore {
   void Redraw();
   // The window changed size: the presentation starts afresh for the new size, then redraws.
   void SizeChanged();
+  // What was sent before is no longer trusted (the window gained or lost the focus): the
+  // next present sends the whole window.
+  void SendAllNext() { LayoutChanged(); }
+  // What the presentation has sent so far; null before it is prepared.
+  const PresentStats* Stats() const { return presenter_ ? &presenter_->Stats() : nullptr; }
 
  private:
   // Where the picture goes in the output's pixels, and the output's size against the window's

@@ -195,6 +195,12 @@ bool SdlWindowSystem::Translate(const SDL_Event& in, Event& out) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (auto core = FindWindow(in.window.windowID)) core->SizeChanged();
           return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A window manager may redecorate or cover the window as the focus moves: the
+          // next frame sends it whole rather than only what changed.
+          if (auto core = FindWindow(in.window.windowID)) core->SendAllNext();
+          return false;
         default:
           return false;
       }
