@@ -268,7 +268,7 @@ TEST_F(PresentBusyReplay, TheServerHoldsTheFullConversionAfterEveryFrame) {
 // Records the busy replay the benchmark watches (bench/busy/busy.rpl), played headless by the
 // replay rig's scripted player on the busy theme: every tech used along the way, so several
 // balls, shots and the bombs' chains. Run by hand:
-//   PELMORA_RECORD_BUSY=$PWD/bench/busy/busy.rpl build/check/tests/present/test_present \
+//   PELMORA_RECORD_BUSY=$PWD/bench/busy/busy.rpl build/check/tests/present/test_present
 //     --gtest_also_run_disabled_tests --gtest_filter='*RecordTheBusyReplay'
 class BusyRecorder : public BusyReplayRig {};
 
