@@ -83,32 +83,9 @@ struct DesktopGame {
   pelmora::TForm1& form;
 };
 
-// One replay in the window. The exit code of its verdict.
-int Watch(const std::string& path, const pelmora::StartOptions& options) {
-  DesktopGame game(options);
-  pelmora::platform::Application& app = game.app;
-  pelmora::TForm1& form = game.form;
-  int exitCode = 0;
-  form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
-    Say(pelmora::ReplayVerdict(report));
-    exitCode = pelmora::ReplayExitCode(report);
-  };
-  const std::string refused = form.StartReplay(path);
-  if (!refused.empty()) {
-    Say(pelmora::ReplayRefusal(path, refused));
-    exitCode = pelmora::kReplayRefusedExit;
-    app.Terminate();
-  }
-  app.Run();
-  return exitCode;
-}
-
-// One replay on the headless backends: no window, no sound, no waiting between frames.
-int Verify(const std::string& path) {
-  pelmora::video::headless::HeadlessVideoSystem video;
-  pelmora::audio::headless::HeadlessAudioSystem audio;
-  pelmora::platform::Application app(std::make_unique<pelmora::platform::HeadlessWindowSystem>());
-  auto& form = app.CreateForm<pelmora::TForm1>(video, audio);
+// Plays `path` on a game made for it until the program ends: one line, and its exit code.
+int PlayReplay(pelmora::platform::Application& app, pelmora::TForm1& form,
+               const std::string& path) {
   int exitCode = 0;
   form.OnReplayEnd = [&exitCode](const ReplayReport& report) {
     Say(pelmora::ReplayVerdict(report));
@@ -121,6 +98,20 @@ int Verify(const std::string& path) {
   }
   app.Run();
   return exitCode;
+}
+
+// One replay in the window.
+int Watch(const std::string& path, const pelmora::StartOptions& options) {
+  DesktopGame game(options);
+  return PlayReplay(game.app, game.form, path);
+}
+
+// One replay on the headless backends: no window, no sound, no waiting between frames.
+int Verify(const std::string& path) {
+  pelmora::video::headless::HeadlessVideoSystem video;
+  pelmora::audio::headless::HeadlessAudioSystem audio;
+  pelmora::platform::Application app(std::make_unique<pelmora::platform::HeadlessWindowSystem>());
+  return PlayReplay(app, app.CreateForm<pelmora::TForm1>(video, audio), path);
 }
 
 }  // namespace
