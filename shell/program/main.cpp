@@ -120,6 +120,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("pelmora %s\n", PELMORA_VERSION);
+    return 0;
+  }
   if (args.size() == 2 && args[0] == "--replay") {
     run = Run::Watch;
     files.push_back(args[1]);
