@@ -1,7 +1,8 @@
-# What the install takes from debian/: the releases (version, date, what changed) from
-# debian/changelog.
+# What the install and scripts/make-deb's package take from debian/: the package's fields
+# from debian/control, and the releases (version, date, what changed) from debian/changelog,
+# so that both ways of making the package say the same.
 
-# A character the file does not hold, standing for ";" while lines are CMake list items.
+# A character neither file holds, standing for ";" while lines are CMake list items.
 string(ASCII 31 pelmora_semicolon)
 
 # The lines of FILE as a list, each ";" in them held as pelmora_semicolon.
@@ -19,6 +20,52 @@ function(pelmora_xml_text out text)
   string(REPLACE ">" "&gt;" text "${text}")
   string(REPLACE "${pelmora_semicolon}" ";" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# pelmora_debian_control(FIELD OUT): the field of the binary package in debian/control, or
+# of the source when the binary package has none (Section, Priority, Homepage). A field of
+# several lines comes back as they stand, the first line's leading space dropped: Description
+# as its summary, a newline and the long description's lines, each led by a space.
+function(pelmora_debian_control field out)
+  pelmora_read_lines(lines ${CMAKE_SOURCE_DIR}/debian/control)
+  set(found FALSE)
+  set(value)
+  set(in_field FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#")
+      continue()
+    elseif(line MATCHES "^[ \t]")
+      if(in_field)
+        string(APPEND value "\n${line}")
+      endif()
+    elseif(line MATCHES "^${field}:[ \t]*(.*)$")
+      # A later paragraph (the binary package's) takes over from the source's.
+      set(value "${CMAKE_MATCH_1}")
+      set(found TRUE)
+      set(in_field TRUE)
+    else()
+      set(in_field FALSE)  # another field, or the blank line after a paragraph
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "debian/control has no ${field} field")
+  endif()
+  string(REPLACE "${pelmora_semicolon}" ";" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The package's own dependencies in debian/control's Depends, on one line, without the
+# substitutions debhelper fills in (the shared libraries' are worked out by CPack the same
+# way, with dpkg-shlibdeps).
+function(pelmora_debian_depends out)
+  pelmora_debian_control(Depends depends)
+  string(REGEX REPLACE "\\$\\{[^}]*\\}" "" depends "${depends}")
+  string(REGEX REPLACE "[ \t\n]+" " " depends "${depends}")
+  string(REGEX REPLACE " *, *" "," depends "${depends}")
+  string(REGEX REPLACE ",,+" "," depends "${depends}")
+  string(REGEX REPLACE "^[ ,]+|[ ,]+$" "" depends "${depends}")
+  string(REPLACE "," ", " depends "${depends}")
+  set(${out} "${depends}" PARENT_SCOPE)
 endfunction()
 
 # pelmora_debian_changelog(VERSION DATE RELEASES): debian/changelog's newest version and
