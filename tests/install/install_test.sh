@@ -84,7 +84,8 @@ desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 check "desktop-file-validate $desktop" desktop-file-validate "$desktop"
 check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$metainfo"
-exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+# The main group's Exec (a desktop action has one of its own).
+exec_word=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/games/$exec_word"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
