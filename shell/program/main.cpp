@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "       pelmora [--window | --fullscreen] --replay FILE  watch a replay (from replay/), then "
     "exit\n"
     "       pelmora --verify FILE...   play replays without a window, as fast as they go\n"
+    "       pelmora --version          the game's version\n"
     "\n"
     "--window and --fullscreen start in a window or over the whole desktop, whatever the\n"
     "settings say (Alt+Enter switches while the game runs, and that choice is kept).\n"
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
     std::fputs(pelmora::kLanguageUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("pelmora %s\n", PELMORA_VERSION);
     return 0;
   }
   if (args.size() == 2 && args[0] == "--replay") {

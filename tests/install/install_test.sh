@@ -2,8 +2,11 @@
 # The installed game: installs build tree $1 (project version $2) into a temporary prefix
 # with a space in its name and checks what a player gets. Runs under with-xvfb.
 #
-#   1. the files in their places, nothing of the build's tests; the desktop entry, the
-#      metainfo and the launcher pass their validators
+#   1. the files in their places as Debian has a game's (the launcher in games/, the manual
+#      page, the copyright file and the changelog), nothing of the build's tests; the desktop
+#      entry, the metainfo and the launcher pass their validators; the manual page renders
+#      and covers the command line; every place that shows the version shows the build's;
+#      the package made from this tree passes lintian without an error or a warning
 #   2. the launcher with a stub program (PELMORA_PROGRAM): the player's folder, the links
 #      to the shipped data beside a player's own files, the --replay arguments made absolute,
 #      one clear line and a failure when it cannot run
@@ -41,12 +44,13 @@ if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
   exit 1
 fi
 prefix=$(cd "$prefix" && pwd -P)
-launcher=$prefix/bin/pelmora
+launcher=$prefix/games/pelmora
 data=$prefix/share/pelmora
 app_id=io.github.pelmora.Pelmora
 
 # --- 1. the installed files ---------------------------------------------------------------
-check "the launcher is installed executable" test -x "$launcher"
+check "the launcher is installed executable in games/" test -x "$launcher"
+check "nothing is installed in bin/" test ! -e "$prefix/bin"
 check "the program is in libexec/pelmora" test -x "$prefix/libexec/pelmora/pelmora"
 check "Pelmora.vxa is in share/pelmora" test -f "$data/Pelmora.vxa"
 for n in $(seq 16); do
@@ -57,17 +61,32 @@ check "select.mid is shipped" test -f "$data/midi/select.mid"
 check "nameentry.mid is shipped" test -f "$data/midi/nameentry.mid"
 themes=("$data"/stage/*.pth)
 check "themes are shipped" test -f "${themes[0]}"
-check "the README is in share/doc/pelmora" test -f "$prefix/share/doc/pelmora/README.md"
+doc=$prefix/share/doc/pelmora
+man_page=$prefix/share/man/man6/pelmora.6.gz
+check "the README is in share/doc/pelmora, compressed" gzip -t "$doc/README.md.gz"
+check "the copyright file is in share/doc/pelmora" test -f "$doc/copyright"
+check "the copyright file is in Debian's machine-readable format" \
+  grep -q -x "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$doc/copyright"
+for licence in Expat CC-BY-4.0; do
+  check "the copyright file gives the $licence licence's text" \
+    grep -q -x "License: $licence" "$doc/copyright"
+done
+check "the copyright file gives CC BY 4.0 whole" \
+  grep -q -F "Creative Commons may be contacted at creativecommons.org." "$doc/copyright"
+check "the changelog is in share/doc/pelmora, compressed" gzip -t "$doc/changelog.gz"
+check "the manual page is in share/man/man6, compressed" gzip -t "$man_page"
 unexpected=$(cd "$prefix" && find . -type f | grep -v -E \
-  "^\./(bin/pelmora|libexec/pelmora/pelmora|share/pelmora/(Pelmora\.vxa|stage/[^/]+\.pth|wall/wall[0-9]+\.bmp|midi/[a-z0-9]+\.mid)|share/applications/$app_id\.desktop|share/metainfo/$app_id\.metainfo\.xml|share/icons/hicolor/[^/]+/apps/$app_id\.(svg|png)|share/doc/pelmora/README\.md)$")
+  "^\./(games/pelmora|libexec/pelmora/pelmora|share/pelmora/(Pelmora\.vxa|stage/[^/]+\.pth|wall/wall[0-9]+\.bmp|midi/[a-z0-9]+\.mid)|share/applications/$app_id\.desktop|share/metainfo/$app_id\.metainfo\.xml|share/icons/hicolor/[^/]+/apps/$app_id\.(svg|png)|share/doc/pelmora/(README\.md\.gz|copyright|changelog\.gz)|share/man/man6/pelmora\.6\.gz)$")
 check "nothing but the game is installed, found: $unexpected" test -z "$unexpected"
 
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 check "desktop-file-validate $desktop" desktop-file-validate "$desktop"
 check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$metainfo"
-exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/bin/$exec_word"
+# The main group's Exec (a desktop action has one of its own).
+exec_word=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/games/$exec_word"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 check "the entry names the window's class" test -n "$wm_class"
@@ -84,13 +103,82 @@ for size in 48 64 128 256; do
 done
 check "the metainfo launches the entry" \
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
-release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
-check "the newest release in the metainfo ($release) is the project's version $version" \
-  test "$release" = "$version"
+for control in pointing keyboard gamepad; do
+  check "the metainfo says the game supports $control control" \
+    grep -q "<control>$control</control>" "$metainfo"
+done
+check "the metainfo names the licences" \
+  grep -q "<project_license>MIT AND CC-BY-4.0</project_license>" "$metainfo"
+check "the metainfo names the project's address" grep -q '<url type="homepage">https://' "$metainfo"
+check "the metainfo has a content rating" grep -q '<content_rating type="oars-' "$metainfo"
 if command -v shellcheck >/dev/null; then
   check "shellcheck on the launcher" shellcheck -s sh "$launcher"
 fi
 
+# The manual page: rendered without a warning, with its sections, every option and every
+# exit code of --help, and nothing else where the options are listed.
+man_text=$tmp/pelmora.6.txt
+if ! LC_ALL=C.UTF-8 MANWIDTH=100 man -E ascii --warnings -l "$man_page" >"$man_text" \
+  2>"$tmp/man.err" || [ -s "$tmp/man.err" ]; then
+  fail "man -l renders the manual page without a warning: $(cat "$tmp/man.err")"
+fi
+for section in NAME SYNOPSIS DESCRIPTION CONTROLS OPTIONS "EXIT STATUS" FILES ENVIRONMENT \
+  COPYRIGHT; do
+  check "the manual page has a $section section" grep -q -x "$section" "$man_text"
+done
+# The lines of section $1 of the rendered page.
+man_section() { sed -n "/^$1\$/,/^[A-Z]/p" "$man_text" | sed '1d;$d'; }
+"$launcher" --help >"$tmp/help" 2>&1
+check "the launcher passes --help to the program: $(cat "$tmp/help")" grep -q "^usage: " "$tmp/help"
+options=$( (grep -o -E -- '--[a-z][a-z-]*' "$tmp/help"; echo --help; echo --version) | sort -u)
+for option in $options; do
+  check "the manual page's options include $option" \
+    grep -q -E -- "^ +$option( |=|\$)" <(man_section OPTIONS)
+done
+for listed in $(man_section OPTIONS | grep -o -E -- '^ +--[a-z][a-z-]*' | sort -u); do
+  check "the manual page's option $listed is one --help names" grep -q -x -F -- "$listed" \
+    <(printf '%s\n' "$options")
+done
+for code in $(sed -n 's/^  \([0-9]\)  .*/\1/p' "$tmp/help"); do
+  check "the manual page gives exit code $code" grep -q -E "^ +$code +[a-z]" <(man_section "EXIT STATUS")
+done
+
+# One version everywhere, the build's: the program, the metainfo's newest release, the
+# changelog, the manual page, the README; the package below.
+"$launcher" --version >"$tmp/version" 2>&1
+check "pelmora --version says \"pelmora $version\": $(cat "$tmp/version")" \
+  test "$(cat "$tmp/version")" = "pelmora $version"
+(env HOME="$tmp/version home" XDG_DATA_HOME= "$launcher" --version) >/dev/null 2>&1
+check "pelmora --version makes no folder for the player" test ! -e "$tmp/version home"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
+check "the newest release in the metainfo ($release) is the project's version $version" \
+  test "$release" = "$version"
+logged=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^pelmora (\([^)]*\)).*/\1/p')
+check "the changelog's newest entry ($logged) is the project's version $version" \
+  test "$logged" = "$version"
+check "the manual page is of version $version: $(tail -n1 "$man_text")" \
+  grep -q -E "^Pelmora $version +" <(tail -n1 "$man_text")
+readme_version=$(gzip -dc "$doc/README.md.gz" | sed -n "s/^Pelmora's version is \([^ ]*\) .*/\1/p")
+check "the README's version ($readme_version) is the project's version $version" \
+  test "$readme_version" = "$version"
+
+# The Debian package of this tree, as scripts/make-deb makes it (CPack), and lintian on it.
+if command -v lintian >/dev/null; then
+  if cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1; then
+    deb=$(ls "$tmp/deb"/*.deb)
+    check "the package's version is $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+    check "the package is in the games section" test "$(dpkg-deb -f "$deb" Section)" = games
+    lintian_rc=0
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 ||
+      lintian_rc=$?
+    check "lintian finds no error and no warning in the package: $(cat "$tmp/lintian.log")" \
+      test "$lintian_rc" -eq 0
+  else
+    fail "cpack makes the package: $(cat "$tmp/cpack.log")"
+  fi
+else
+  fail "lintian is missing (scripts/ensure-packages installs it)"
+fi
 # --- 2. the launcher with a stub program --------------------------------------------------
 stub=$tmp/stub
 cat >"$stub" <<'EOF'
@@ -265,10 +353,10 @@ expect_failure() {
   check "$name: says \"$text\", got: $(cat "$tmp/failure.err")" grep -q -F "$text" "$tmp/failure.err"
   check "$name: the program is not started" test ! -s "$tmp/failure.out"
 }
-mkdir -p "$tmp/lonely/bin"
-cp "$launcher" "$tmp/lonely/bin/pelmora"
+mkdir -p "$tmp/lonely/games"
+cp "$launcher" "$tmp/lonely/games/pelmora"
 expect_failure "no data folder" "pelmora: the game's data folder is missing" \
-  env HOME="$tmp/home" PELMORA_PROGRAM="$stub" "$tmp/lonely/bin/pelmora"
+  env HOME="$tmp/home" PELMORA_PROGRAM="$stub" "$tmp/lonely/games/pelmora"
 echo file >"$tmp/a file"
 expect_failure "player's folder under a file" "pelmora: cannot make the folder $tmp/a file/x/pelmora" \
   env HOME="$tmp/home" XDG_DATA_HOME="$tmp/a file/x" PELMORA_PROGRAM="$stub" "$launcher"
