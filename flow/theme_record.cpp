@@ -1,4 +1,4 @@
-#include "tools/themes/stage_set.h"
+#include "flow/theme_record.h"
 
 #include <cstdio>
 
