@@ -55,6 +55,8 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
     FormKeyUp(s, key, shift);
   };
   OnPad = [this](platform::Form& s, const platform::PadEvent& pad) { FormPad(s, pad); };
+  // Closing the window with a theme's changes unsaved asks first.
+  OnCloseQuery = [this](platform::Form&) { return Editor.MayClose(*this); };
   OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
                        int32_t x, int32_t y) { FormMouseDown(s, b, sh, x, y); };
   OnMouseMove = [this](platform::Form& s, platform::ShiftState sh, int32_t x, int32_t y) {
@@ -231,7 +233,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   ListThemes(Startup.AppDir, Themes);
 
-  PlayMidi("game1.mid");
+  if (!options_.Edit) PlayMidi("game1.mid");
 
   vexa.Clear();
   vexa.Flip();
@@ -239,6 +241,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Frame.ScreenState = ScreenTitle;
   Frame.PauseReturnScreen = ScreenTitle;
+  if (options_.Edit) Editor.Start(*this, *options_.Edit);
   Replays.Folder = Startup.AppDir + kReplayFolder;
   Replays.OnPlaybackEnd = [this](const ReplayReport& report) {
     if (OnReplayEnd) OnReplayEnd(report);

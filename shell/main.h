@@ -29,6 +29,7 @@
 #include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
+#include "shell/theme_editor.h"
 
 namespace pelmora::platform {
 class Application;
@@ -92,6 +93,9 @@ std::string ScreenshotPath(const std::string& appDir, int32_t n);
 struct StartOptions {
   // Full screen (true) or a window (false) whatever the settings say; empty: as they say.
   std::optional<bool> FullScreen;
+  // The theme editor instead of the title: this theme of stage/ (without ".pth"), or with an
+  // empty name the list of themes.
+  std::optional<std::string> Edit;
 };
 
 class TForm1 : public platform::Form, public GameHost, public ReplayHost {
@@ -153,6 +157,8 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   void OptionScreen();
   void NameEntryScreen();
   void RecordViewScreen();
+  // Ours: the theme editor.
+  void EditorScreen();
 
   // The reset of a new game and of a continue: score, time, spare balls and techs afresh; the
   // stage, the game's best result and the records stay.
@@ -189,6 +195,7 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   ReplayOutcome OutcomeNow() const override;
   ReplayStart StageStartNow() const override;
   bool ProgramEnding() const override;
+  bool RecordsStagePlay() const override;
   // Tests make a frame of play long with it: it runs inside the play frame, after the rules.
   std::function<void()> InsidePlayFrame;
 
@@ -221,8 +228,10 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   ReplayDirector Replays;
   ControlState Controls;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
+  ThemeEditor Editor;
 
  private:
+  friend class ThemeEditor;  // it draws the field as the game does (MakeGameScreen)
   void Pump();
   void RunScreen();
   void Present();
