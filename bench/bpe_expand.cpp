@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/bpe_pack.h"
 #include "archive/vxarc.h"
-#include "tools/vxa/bpe_pack.h"
 
 namespace {
 

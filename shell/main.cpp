@@ -59,6 +59,8 @@ TForm1::TForm1(platform::Application& app, video::VideoSystem& videoSystem,
     FormKeyUp(s, key, shift);
   };
   OnPad = [this](platform::Form& s, const platform::PadEvent& pad) { FormPad(s, pad); };
+  // Closing the window with a theme's changes unsaved asks first.
+  OnCloseQuery = [this](platform::Form&) { return Editor.MayClose(*this); };
   OnMouseDown = [this](platform::Form& s, platform::MouseButton b, platform::ShiftState sh,
                        int32_t x, int32_t y) {
     if (GuideTakesClick()) return;
@@ -145,6 +147,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
   Startup.Mode320Available = vexa.IsDisplayModeAvailable(320, 240, 16, 0);
   ReadStartupSettings(iniPath, Startup.Mode320Available, Settings);
   Lang = StartupLanguage(Settings.Language);
+  Editor.Language = Lang == Language::English ? HelpLanguage::English : HelpLanguage::Japanese;
   // Full screen or a window, as the player left it (or as the command line says), before the
   // mode is shown.
   startedFullScreen_ = options_.FullScreen.value_or(!Settings.Window);
@@ -239,7 +242,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   ListThemes(Startup.AppDir, Themes);
 
-  PlayMidi("game1.mid");
+  if (!options_.Edit) PlayMidi("game1.mid");
 
   vexa.Clear();
   vexa.Flip();
@@ -247,6 +250,7 @@ void TForm1::Vexa1Init(platform::Form&, bool) {
 
   Frame.ScreenState = ScreenTitle;
   Frame.PauseReturnScreen = ScreenTitle;
+  if (options_.Edit) Editor.Start(*this, *options_.Edit);
   Replays.Folder = Startup.AppDir + kReplayFolder;
   Replays.OnPlaybackEnd = [this](const ReplayReport& report) {
     if (OnReplayEnd) OnReplayEnd(report);

@@ -23,13 +23,14 @@
 #include "platform/app/form.h"
 #include "platform/audio/audio_service.h"
 #include "platform/video/video_service.h"
+#include "shell/controls.h"
 #include "shell/game_settings.h"
 #include "shell/random_source.h"
-#include "shell/controls.h"
 #include "shell/replay_director.h"
 #include "shell/screen_state.h"
 #include "shell/sound_effects.h"
 #include "shell/texts.h"
+#include "shell/theme_editor.h"
 
 namespace pelmora::platform {
 class Application;
@@ -96,7 +97,8 @@ constexpr uint16_t kKeyF1 = 112;
 // that the next chosen character replaces, 1..8.
 struct NameEntryState {
   int32_t NameCursor = 1;
-  std::vector<uint16_t> Typed;  // keys typed since the last frame (letters, digits, Backspace, Enter)
+  std::vector<uint16_t>
+      Typed;  // keys typed since the last frame (letters, digits, Backspace, Enter)
 };
 
 // The names a screenshot may take, in order: appDir + "snap<n>.bmp" for n from 0 to 9999, then
@@ -107,6 +109,9 @@ std::string ScreenshotPath(const std::string& appDir, int32_t n);
 struct StartOptions {
   // Full screen (true) or a window (false) whatever the settings say; empty: as they say.
   std::optional<bool> FullScreen;
+  // The theme editor instead of the title: this theme of stage/ (without ".pth"), or with an
+  // empty name the list of themes.
+  std::optional<std::string> Edit;
 };
 
 class TForm1 : public platform::Form, public GameHost, public ReplayHost {
@@ -168,6 +173,8 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   void OptionScreen();
   void NameEntryScreen();
   void RecordViewScreen();
+  // Ours: the theme editor.
+  void EditorScreen();
 
   // The reset of a new game and of a continue: score, time, spare balls and techs afresh; the
   // stage, the game's best result and the records stay.
@@ -184,6 +191,10 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
   bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h);
   bool HeldMenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help);
+  // The same with a help line of the theme editor's own table, at a cell it gives.
+  bool MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help, int32_t helpCol,
+                int32_t helpRow);
+  void ShowHelp(std::string_view text, int32_t col, int32_t row);
   bool MenuClick();
   void ShowHelp(HelpLine help);
   void DrawMenuBackdrop();
@@ -214,6 +225,7 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   ReplayOutcome OutcomeNow() const override;
   ReplayStart StageStartNow() const override;
   bool ProgramEnding() const override;
+  bool RecordsStagePlay() const override;
   // Tests make a frame of play long with it: it runs inside the play frame, after the rules.
   std::function<void()> InsidePlayFrame;
 
@@ -250,8 +262,10 @@ class TForm1 : public platform::Form, public GameHost, public ReplayHost {
   ReplayDirector Replays;
   ControlState Controls;
   std::string CurrentWallPicture;  // the name in wall/ last loaded, empty for none
+  ThemeEditor Editor;
 
  private:
+  friend class ThemeEditor;  // it draws the field as the game does (MakeGameScreen)
   void Pump();
   void RunScreen();
   void Present();

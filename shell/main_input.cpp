@@ -29,7 +29,7 @@ std::string ScreenshotPath(const std::string& appDir, int32_t n) {
   return appDir + "snap" + std::to_string(n) + ".bmp";
 }
 
-void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState, bool repeat) {
+void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState shift, bool repeat) {
   // Watching a replay, the recording plays; Escape stops it and P still takes a picture.
   if (Replays.Playing()) {
     if (key == kKeyEscape && !repeat) Replays.Stop(*this);
@@ -37,6 +37,9 @@ void TForm1::FormKeyDown(platform::Form&, uint16_t key, platform::ShiftState, bo
     return;
   }
   if (key == kKeyF1 && OpenGuide()) return;
+  // The theme editor takes its own keys, and while a name is typed, the typing (then the
+  // letters only type, as in the name entry).
+  if (Frame.ScreenState == ScreenEditor && Editor.KeyDown(key, shift, repeat)) return;
   // The name entry takes typing: there the letters and digits only type, Backspace steps back
   // and Enter is "OK" (a departure: elsewhere Z..M, D and P keep their meaning on every screen).
   if (Frame.ScreenState == ScreenNameEntry &&

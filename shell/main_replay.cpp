@@ -78,6 +78,10 @@ bool TForm1::ProgramEnding() const {
   return App().Terminated();
 }
 
+bool TForm1::RecordsStagePlay() const {
+  return !Editor.TestPlaying();
+}
+
 ReplayStart TForm1::StageStartNow() const {
   if (Themes.CurrentTheme < 0 || Themes.CurrentTheme > Themes.LastThemeIndex)
     throw EReplayError("no theme is chosen");

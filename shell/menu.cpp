@@ -19,6 +19,17 @@ bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, HelpLine help)
   return MenuClick();
 }
 
+bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h, std::string_view help,
+                      int32_t helpCol, int32_t helpRow) {
+  if (!MenuItemHit(x, y, w, h)) return false;
+  ShowHelp(help, helpCol, helpRow);
+  return MenuClick();
+}
+
+void TForm1::ShowHelp(std::string_view text, int32_t col, int32_t row) {
+  draw::ShowHelp(Kit, *textRenderer_, text, col, row, Settings.ChipHelp);
+}
+
 bool TForm1::MenuItem(int32_t x, int32_t y, int32_t w, int32_t h) {
   return MenuItemHit(x, y, w, h) && MenuClick();
 }

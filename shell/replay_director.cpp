@@ -97,7 +97,9 @@ bool ReplayDirector::FrameStart(ReplayHost& host) {
   switch (mode_) {
     case ReplayMode::Off:
       if (!InStagePlay(host.CurrentScreen())) declined_ = false;
-      if (!watching_ && !declined_ && host.CurrentScreen() == ScreenStageStart) Begin(host);
+      if (!watching_ && !declined_ && host.CurrentScreen() == ScreenStageStart &&
+          host.RecordsStagePlay())
+        Begin(host);
       if (mode_ != ReplayMode::Recording) return true;
       break;
     case ReplayMode::Recording:

@@ -42,6 +42,8 @@ class ReplayHost {
   // one a replay can start from (a value outside what a replay accepts).
   virtual ReplayStart StageStartNow() const = 0;
   virtual bool ProgramEnding() const = 0;
+  // Whether a stage started now is recorded: not a test play of the theme editor.
+  virtual bool RecordsStagePlay() const { return true; }
 };
 
 enum class ReplayMode {

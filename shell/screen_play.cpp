@@ -136,7 +136,8 @@ GameScreen TForm1::MakeGameScreen() {
   screen.DrawScore = Settings.DrawScore;
   screen.DrawNum = Settings.DrawNum;
   screen.ScreenFrame = Frame.ScreenFrame;
-  screen.Panel.GameMode = Flow.GameMode;
+  // A test play of the editor has no records to show beside it.
+  screen.Panel.GameMode = Editor.TestPlaying() ? static_cast<uint8_t>(NoGame) : Flow.GameMode;
   screen.Panel.Lives = Flow.Lives;
   screen.Panel.CurrentStage = Flow.CurrentStage;
   screen.Panel.NormalBestScore = Records.NormalTable[0].Score;

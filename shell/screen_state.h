@@ -23,6 +23,8 @@ enum : uint8_t {
   ScreenOption = 14,
   ScreenRecordView = 15,
   ScreenServe = 16,
+  // Ours: the theme editor (pelmora --edit), which no screen of the game leads to.
+  ScreenEditor = 17,
 };
 
 struct FrameState {

@@ -1,5 +1,5 @@
 // Which handler each value of ScreenState runs. A handler that changes ScreenState hands over
-// from the next frame on; 8 and values above 16 run nothing, so such a frame shows only the
+// from the next frame on; 8 and values above 17 run nothing, so such a frame shows only the
 // back colour.
 #include <array>
 
@@ -11,8 +11,8 @@ namespace {
 
 using ScreenHandler = void (TForm1::*)();
 
-constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
-  std::array<ScreenHandler, ScreenServe + 1> table{};
+constexpr std::array<ScreenHandler, ScreenEditor + 1> kScreens = [] {
+  std::array<ScreenHandler, ScreenEditor + 1> table{};
   table[ScreenTimeBonus] = &TForm1::TimeBonusScreen;
   table[ScreenThemeSelect] = &TForm1::ThemeSelectScreen;
   table[ScreenPlay] = &TForm1::PlayScreen;
@@ -29,6 +29,7 @@ constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
   table[ScreenRecordView] = &TForm1::RecordViewScreen;
   table[ScreenToTitle] = &TForm1::ToTitleScreen;
   table[ScreenServe] = &TForm1::ServeScreen;
+  table[ScreenEditor] = &TForm1::EditorScreen;
   return table;
 }();
 
@@ -37,6 +38,13 @@ constexpr std::array<ScreenHandler, ScreenServe + 1> kScreens = [] {
 void TForm1::RunScreen() {
   if (Frame.ScreenState >= kScreens.size()) return;
   if (ScreenHandler handler = kScreens[Frame.ScreenState]) (this->*handler)();
+  // A test play of the editor ends where play leaves the stage, before any result, retry or
+  // name entry: back to the editor.
+  if (Editor.TestPlaying() && !InStagePlay(Frame.ScreenState)) Editor.EndTestPlay(*this);
+}
+
+void TForm1::EditorScreen() {
+  Editor.Frame(*this);
 }
 
 void TForm1::ToTitleScreen() {

@@ -42,6 +42,7 @@ void Application::DestroyForm() {
 void Application::DispatchEvent(const Event& event) {
   switch (event.kind) {
     case Event::Kind::Close:
+      if (form_ && form_->OnCloseQuery && !form_->OnCloseQuery(*form_)) break;
       Terminate();
       break;
     case Event::Kind::User:

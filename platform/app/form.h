@@ -41,6 +41,9 @@ class Form {
   MouseMoveEvent OnMouseMove;
   // The display went away: the last word before the program ends, and its exit code.
   std::function<int(Form& sender)> OnDisplayLost;
+  // The window is asked to close (its close button, the desktop, a termination signal): false
+  // keeps the program running. Without a handler it always closes.
+  std::function<bool(Form& sender)> OnCloseQuery;
 
   Application& App() { return app_; }
   const Application& App() const { return app_; }

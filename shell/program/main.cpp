@@ -1,5 +1,5 @@
-// The program entry: the application with its one form, run until it terminates; or one
-// replay watched in the window; or replays verified without one.
+// The program entry: the application with its one form, run until it terminates (the game, or
+// its theme editor); or one replay watched in the window; or replays verified without one.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/theme_files.h"
 #include "platform/app/application.h"
 #include "platform/app/game_folder.h"
 #include "platform/app/headless/headless_window_system.h"
@@ -26,6 +27,7 @@ using pelmora::ReplayReport;
 
 constexpr const char* kUsage =
     "usage: pelmora [--window | --fullscreen]                play\n"
+    "       pelmora [--window | --fullscreen] --edit [THEME] make or change themes\n"
     "       pelmora [--window | --fullscreen] --replay FILE  watch a replay (from replay/), then "
     "exit\n"
     "       pelmora --verify FILE...   play replays without a window, as fast as they go\n"
@@ -33,6 +35,10 @@ constexpr const char* kUsage =
     "\n"
     "--window and --fullscreen start in a window or over the whole desktop, whatever the\n"
     "settings say (Alt+Enter switches while the game runs, and that choice is kept).\n"
+    "\n"
+    "--edit opens the theme editor on stage/THEME.pth (a new theme of that name when there is\n"
+    "none), or without THEME on the list of themes and New. It saves into stage/; a theme the\n"
+    "game ships is never written over, a change to one is saved under a new name.\n"
     "\n"
     "A replay ends with one line, and the program with its exit code:\n"
     "  0  as recorded\n"
@@ -136,7 +142,16 @@ int main(int argc, char** argv) {
     std::printf("pelmora %s\n", PELMORA_VERSION);
     return 0;
   }
-  if (args.size() == 2 && args[0] == "--replay") {
+  if (!args.empty() && args[0] == "--edit" && args.size() <= 2) {
+    // A theme of stage/ by its name: the one place the editor reads and writes.
+    const std::string theme = args.size() == 2 ? pelmora::edit::ThemeNameOf(args[1]) : "";
+    if (args.size() == 2 && !pelmora::edit::IsPlainThemeName(theme)) {
+      pelmora::platform::Warn("--edit takes the name of a theme in stage/ (such as garden_party), not '" +
+                              args[1] + "'");
+      return 2;
+    }
+    options.Edit = theme;
+  } else if (args.size() == 2 && args[0] == "--replay") {
     run = Run::Watch;
     files.push_back(args[1]);
   } else if (args.size() == 1 && args[0].rfind("--replay=", 0) == 0) {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/vxarc.h"
 #include "tests/archive/fixtures.h"
 #include "tests/support/test_folder.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "archive/bpe_pack.h"
 #include "archive/vxarc.h"
-#include "tools/vxa/bpe_pack.h"
 
 namespace pelmora {
 namespace {

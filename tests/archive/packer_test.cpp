@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
+#include "archive/bpe_pack.h"
 #include "archive/vxarc.h"
 #include "tests/archive/fixtures.h"
-#include "tools/vxa/archive_writer.h"
-#include "tools/vxa/bpe_pack.h"
 
 namespace pelmora {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/vxarc.h"
 #include "tests/archive/fixtures.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/stream.h"
 #include "display/vexa_surface.h"
 #include "display_rig.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::display::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archive/archive_writer.h"
 #include "archive/stream.h"
 #include "display/vexa_surface.h"
 #include "display_rig.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::display::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "tests/support/test_folder.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora {
 namespace {

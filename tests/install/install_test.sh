@@ -84,9 +84,12 @@ desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 check "desktop-file-validate $desktop" desktop-file-validate "$desktop"
 check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$metainfo"
-# The main group's Exec (a desktop action has one of its own).
-exec_word=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/games/$exec_word"
+# The entry's and its actions' (Edit themes): each runs the installed launcher.
+while read -r exec_word; do
+  check "the entry's Exec ($exec_word) is the installed launcher" test -x "$prefix/games/$exec_word"
+done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+check "the entry has the action Edit themes, which starts the editor" \
+  grep -qx 'Exec=pelmora --edit' "$desktop"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 check "the entry names the window's class" test -n "$wm_class"

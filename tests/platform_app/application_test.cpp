@@ -126,6 +126,26 @@ TEST_F(ApplicationTest, CloseEndsTheRunAndDestroysTheFormBeforeItsMembers) {
   EXPECT_EQ(app_->MainForm(), nullptr);
 }
 
+// The form may keep a close from ending the run (its question is asked first); the next close
+// it lets pass ends it.
+TEST_F(ApplicationTest, AFormMayRefuseAClose) {
+  TestForm& form = MakeForm();
+  int asked = 0;
+  form.OnCloseQuery = [&](Form& sender) {
+    EXPECT_EQ(&sender, &form);
+    return ++asked > 1;
+  };
+  system_->PushClose();
+  system_->PushKey('A');
+  app_->ProcessMessages();
+  EXPECT_FALSE(app_->Terminated());
+  EXPECT_EQ(log_.back(), "key 65");
+  system_->PushClose();
+  app_->ProcessMessages();
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(ApplicationTest, TerminateDuringCreationSkipsTheLoopButStillShutsDownInOrder) {
   // A start-up that fails asks to terminate from inside OnCreate.
   MakeForm(true);

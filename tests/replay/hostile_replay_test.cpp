@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/vxarc.h"
 #include "display/vexa_debug.h"
 #include "flow/records.h"
@@ -21,7 +22,6 @@
 #include "platform/app/atomic_file.h"
 #include "platform/app/write_gate.h"
 #include "replay_rig.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::testing {
 namespace {

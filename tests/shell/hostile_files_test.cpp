@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/stream.h"
 #include "archive/vxarc.h"
 #include "flow/records.h"
@@ -22,7 +23,6 @@
 #include "flow_rig.h"
 #include "shell/game_settings.h"
 #include "sound/murio_wave.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "display/vexa_surface.h"
 #include "flow/records.h"
 #include "flow/stage_set_format.h"
@@ -17,7 +18,6 @@
 #include "platform/audio/media_player.h"
 #include "sound/murio.h"
 #include "sound/murio_wave.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace pelmora::testing {
 

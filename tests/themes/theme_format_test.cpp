@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/themes/stage_set.h"
-#include "tools/themes/theme_text.h"
+#include "flow/theme_record.h"
+#include "flow/theme_text.h"
 
 namespace pelmora::themes {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "archive/vxarc.h"
-#include "tools/themes/stage_set.h"
-#include "tools/themes/theme_text.h"
+#include "flow/theme_record.h"
+#include "flow/theme_text.h"
 
 namespace pelmora::themes {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "archive/vxarc.h"
+#include "flow/theme_record.h"
+#include "flow/theme_text.h"
 #include "tools/common/file_io.h"
-#include "tools/themes/stage_set.h"
-#include "tools/themes/theme_text.h"
 
 namespace {
 

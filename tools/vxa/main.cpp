@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_writer.h"
 #include "archive/vxarc.h"
 #include "platform/app/printable.h"
 #include "tools/common/file_io.h"
-#include "tools/vxa/archive_writer.h"
 
 namespace {
 

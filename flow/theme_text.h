@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/themes/stage_set.h"
+#include "flow/theme_record.h"
 
 namespace pelmora::themes {
 

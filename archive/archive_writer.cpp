@@ -1,11 +1,11 @@
-#include "tools/vxa/archive_writer.h"
+#include "archive/archive_writer.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "archive/bpe_pack.h"
 #include "archive/vxarc.h"
-#include "tools/vxa/bpe_pack.h"
 
 namespace pelmora::vxa {
 namespace {

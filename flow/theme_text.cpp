@@ -1,4 +1,4 @@
-#include "tools/themes/theme_text.h"
+#include "flow/theme_text.h"
 
 #include <cstring>
 

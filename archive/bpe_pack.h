@@ -1,5 +1,5 @@
 // The byte-pair packer: turns bytes into the packed blocks that BpeExpand reads back.
-// Header-only so the benchmarks can pack their inputs without linking the tool library.
+// Header-only so the benchmarks can pack their inputs without linking the archive library.
 //
 // Each block packs up to blockSize input bytes (halved where that packs smaller). Codes that do not
 // occur in the block are free; the most frequent adjacent pair is repeatedly replaced by a free

@@ -1,4 +1,4 @@
-#include "tools/themes/stage_set.h"
+#include "flow/theme_record.h"
 
 #include <cstdio>
 
@@ -44,6 +44,21 @@ std::string CheckName(const std::string& name) {
 }
 
 std::vector<uint8_t> EncodeStageSet(const Theme& theme) {
+  std::vector<uint8_t> record = LayStageSet(theme);
+  for (size_t s = 0; s < theme.stages.size(); ++s) {
+    for (const auto& row : theme.stages[s].cells) {
+      for (uint8_t kind : row) {
+        if (kind > kMaxBlockKind) {
+          throw ThemeError("stage " + std::to_string(s + 1) + " has block kind " +
+                           std::to_string(kind) + "; kinds are 0 to 10");
+        }
+      }
+    }
+  }
+  return record;
+}
+
+std::vector<uint8_t> LayStageSet(const Theme& theme) {
   if (std::string why = CheckName(theme.title); !why.empty()) {
     throw ThemeError("the title " + why);
   }
@@ -64,12 +79,7 @@ std::vector<uint8_t> EncodeStageSet(const Theme& theme) {
     const Stage& stage = theme.stages[s];
     for (int y = 0; y < kRows; ++y) {
       for (int x = 0; x < kColumns; ++x) {
-        uint8_t kind = stage.cells[y][x];
-        if (kind > kMaxBlockKind) {
-          throw ThemeError("stage " + std::to_string(s + 1) + " has block kind " +
-                           std::to_string(kind) + "; kinds are 0 to 10");
-        }
-        record[kStagesOffset + kStageLayoutSize * s + StageCellOffset(x, y)] = kind;
+        record[kStagesOffset + kStageLayoutSize * s + StageCellOffset(x, y)] = stage.cells[y][x];
       }
     }
   }

@@ -1,4 +1,4 @@
-// Building archive files for the game: the header, the directory and the entries' data, all
+// Building archive files: the header, the directory and the entries' data, all
 // stored or all packed.
 #pragma once
 

@@ -1,6 +1,7 @@
 // A theme in memory and its stage-set record, the 3132-byte entry pelmorastg.pss of a theme
 // file. The record's layout is the game's own (flow/stage_set_format.h); the text form names
-// the layout's lines rows. The theme tool writes only block kinds 0 (empty) to 10.
+// the layout's lines rows. The theme tool writes only block kinds 0 (empty) to 10; the theme
+// editor also writes back the cells of other values it found in a theme, as it found them.
 #pragma once
 
 #include <array>
@@ -48,6 +49,10 @@ std::string CheckName(const std::string& name);
 
 // The record of a theme. Throws ThemeError for a theme the record cannot hold.
 std::vector<uint8_t> EncodeStageSet(const Theme& theme);
+// The same record with every cell as it is, whatever its value (the game lays out those
+// outside 0..10 as empty). Throws ThemeError for names or a number of stages the record cannot
+// hold. For a theme of kinds 0..10 alone it is EncodeStageSet's record, byte for byte.
+std::vector<uint8_t> LayStageSet(const Theme& theme);
 
 // The theme held by a record (at least kStageSetSize bytes; as the game does, only the first
 // kStageSetSize are looked at). Throws ThemeError, prefixed with source, for a record the game
