@@ -578,12 +578,17 @@ void ThemeEditor::EditItems(TForm1& f) {
     f.PlaySE(seChoice, x);
     kind_ = kind;
   }
-  if (Item(f, 72, 8 * kTitleRow, 136, 8, EditorHelp::Title)) {
+  // The name fields take the whole row, label and all. The arrows walk to the part of a row
+  // below or above the cell they come from: the rows are places for them every two columns.
+  for (const int32_t row : {kTitleRow, kAuthorRow})
+    for (int32_t x = kFieldLeft; x < kFieldLeft + kCellWidth * edit::kColumns; x += 2 * kCellWidth)
+      f.Menu.ItemsShown.push_back({x, 8 * row, 2 * kCellWidth, 8});
+  if (Item(f, kFieldLeft, 8 * kTitleRow, kCellWidth * edit::kColumns, 8, EditorHelp::Title)) {
     f.PlaySE(seChoice, x);
     StartTyping(Field::Title);
     return;
   }
-  if (Item(f, 72, 8 * kAuthorRow, 136, 8, EditorHelp::Author)) {
+  if (Item(f, kFieldLeft, 8 * kAuthorRow, kCellWidth * edit::kColumns, 8, EditorHelp::Author)) {
     f.PlaySE(seChoice, x);
     StartTyping(Field::Author);
     return;

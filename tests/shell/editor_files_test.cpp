@@ -213,6 +213,28 @@ TEST_F(EditorTest, TypingANameTakesTheKeys) {
   EXPECT_EQ(form.Editor.Document().Get().title, "New Theme");
 }
 
+// The arrows reach the title and the author from every column of the field, and Enter there
+// types.
+TEST_F(EditorTest, TheArrowsWalkFromTheFieldToTheNames) {
+  FlowForm& form = StartEditor("fresh");
+  for (const int32_t x : {0, 5, 11}) {
+    SCOPED_TRACE(x);
+    MoveTo(CellX(x), CellY(15));
+    Key(kKeyDown);
+    EXPECT_EQ(form.Input.MousePos.y / 8, 19);  // the title's row
+    Key(kKeyDown);
+    EXPECT_EQ(form.Input.MousePos.y / 8, 21);  // the author's
+  }
+  system_->PushKeyDown(kKeyEnter);
+  Tick();
+  system_->PushKeyUp(kKeyEnter);
+  Tick();
+  ASSERT_EQ(form.Editor.Front(), ThemeEditor::Panel::Typing);
+  Type("x");
+  Key(kKeyEnter);
+  EXPECT_EQ(form.Editor.Document().Get().author.back(), 'x');
+}
+
 // Leaving with changes not saved asks: Cancel stays, Discard goes without writing, Save writes
 // first. The window's close button asks the same, and a second close once it asks closes.
 TEST_F(EditorTest, LeavingWithChangesAsks) {
