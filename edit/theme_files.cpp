@@ -37,6 +37,19 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+// The file of a theme as the listing found it: <name>.pth, or else <name> with its ".pth" in
+// other letter case; "" when there is neither.
+std::string FoundThemePath(const std::string& appDir, const std::string& name) {
+  struct stat info {};
+  const std::string exact = ThemeFilePath(appDir, name);
+  if (::lstat(exact.c_str(), &info) == 0) return exact;
+  for (const std::string& file :
+       platform::ListNames(appDir + "stage/", std::string("*") + kExtension))
+    if (file.size() == name.size() + kExtensionSize && file.compare(0, name.size(), name) == 0)
+      return appDir + "stage/" + file;
+  return "";
+}
+
 }  // namespace
 
 const std::vector<std::string>& ShippedThemeNames() {
@@ -84,7 +97,8 @@ bool IsWritableTheme(const std::string& appDir, const std::string& name,
                      const std::vector<std::string>& shipped) {
   for (const std::string& s : shipped)
     if (SameIgnoringCase(s, name)) return false;
-  return !IsLink(ThemeFilePath(appDir, name));
+  const std::string found = FoundThemePath(appDir, name);
+  return found.empty() || !IsLink(found);
 }
 
 std::vector<ThemeFileRow> ListThemeFiles(const std::string& appDir,
@@ -155,14 +169,7 @@ OpenedTheme ThemeFromStageSet(const StageSetRecord& record) {
 }
 
 bool ThemeFileThere(const std::string& appDir, const std::string& name) {
-  struct stat info {};
-  if (::lstat(ThemeFilePath(appDir, name).c_str(), &info) == 0) return true;
-  for (const std::string& file :
-       platform::ListNames(appDir + "stage/", std::string("*") + kExtension))
-    if (file.compare(0, file.size() - kExtensionSize, name) == 0 &&
-        file.size() == name.size() + kExtensionSize)
-      return true;
-  return false;
+  return !FoundThemePath(appDir, name).empty();
 }
 
 bool ThemeNameTaken(const std::string& appDir, const std::string& name) {
@@ -209,11 +216,14 @@ std::string WriteThemeFile(const std::string& appDir, const std::string& name, c
   if (::mkdir(stageDir.c_str(), 0755) != 0 && errno != EEXIST)
     throw platform::EFileWriteError(path, std::strerror(errno));
   if (replace) {
-    // A link is never written through: what it leads to is not the editor's to change.
-    if (IsLink(path))
-      throw platform::EFileWriteError(path, "a link, which the editor leaves as it is");
-    platform::WriteFileAtomically(path, bytes.data(), bytes.size());
-    return path;
+    // The file as it is spelt there (a ".PTH" stays one), and never through a link: what a
+    // link leads to is not the editor's to change.
+    const std::string found = FoundThemePath(appDir, name);
+    const std::string target = found.empty() ? path : found;
+    if (IsLink(target))
+      throw platform::EFileWriteError(target, "a link, which the editor leaves as it is");
+    platform::WriteFileAtomically(target, bytes.data(), bytes.size());
+    return target;
   }
   return platform::WriteNewFileAtomically(
       [&path](int32_t n) { return n == 0 ? path : std::string(); }, bytes.data(), bytes.size());

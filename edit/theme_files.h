@@ -81,7 +81,8 @@ std::vector<uint8_t> ThemeFileBytes(const Theme& theme);
 
 // Writes the theme file of `name` in one step (a crash leaves the old file or the new one),
 // making stage/ when it is missing, and returns its path. With replace, the file there is
-// replaced (never through a link: that is refused); without, the name must be free, and is
+// replaced, its ".pth" spelt as it is (never through a link: that is refused); without, the
+// name must be free, and is
 // taken only if it still is when the file is complete. Throws platform::EFileWriteError
 // (which names the file and says why) or themes::ThemeError for a theme no file can hold.
 std::string WriteThemeFile(const std::string& appDir, const std::string& name, const Theme& theme,

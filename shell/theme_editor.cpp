@@ -11,7 +11,6 @@
 #include "game/block_grid.h"
 #include "game/screen/game_screen.h"
 #include "platform/app/application.h"
-#include "platform/app/atomic_file.h"
 #include "platform/app/printable.h"
 #include "platform/app/warning.h"
 #include "shell/controls.h"
@@ -84,12 +83,15 @@ std::vector<std::string> Wrapped(const std::string& text, size_t width, size_t m
     std::string word = text.substr(i, end - i);
     i = end + 1;
     while (word.size() > width) {  // a path longer than a line
-      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
       lines.push_back(word.substr(0, width));
       word = word.substr(width);
     }
     if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
+      lines.push_back(line);
       line.clear();
     }
     line += (line.empty() ? "" : " ") + word;
@@ -256,7 +258,7 @@ bool ThemeEditor::Write(TForm1& f, const std::string& name, bool replace) {
     writable_ = true;
     doc_.MarkSaved();
     f.PlaySE(seEnter, f.Input.MousePos.x);
-    Say(f, "Saved stage/" + name + ".pth");
+    Say(f, "Saved stage/" + path.substr(path.rfind('/') + 1));
     return true;
   } catch (const std::exception& e) {  // the file's error, or a theme no file can hold
     platform::Warn(e.what());
@@ -440,7 +442,7 @@ void ThemeEditor::EditFrame(TForm1& f, const std::vector<Key>& keys) {
   if (doc_.Modified()) {
     draw::DrawText(kit, "Changed", 27, 27, 255);
   } else if (!writable_ && !fileName_.empty()) {
-    draw::DrawText(kit, "(shipped)", 27, 27, 255);
+    draw::DrawText(kit, "Saves a copy", 27, 27, 255);  // a shipped theme, or a link
   }
   if (statusFrames_ > 0) draw::DrawText(kit, status_.substr(0, 38), 1, 0, 255);
 
@@ -578,12 +580,17 @@ void ThemeEditor::EditItems(TForm1& f) {
     f.PlaySE(seChoice, x);
     kind_ = kind;
   }
-  if (Item(f, 72, 8 * kTitleRow, 136, 8, EditorHelp::Title)) {
+  // The name fields take the whole row, label and all. The arrows walk to the part of a row
+  // below or above the cell they come from: the rows are places for them every two columns.
+  for (const int32_t row : {kTitleRow, kAuthorRow})
+    for (int32_t x = kFieldLeft; x < kFieldLeft + kCellWidth * edit::kColumns; x += 2 * kCellWidth)
+      f.Menu.ItemsShown.push_back({x, 8 * row, 2 * kCellWidth, 8});
+  if (Item(f, kFieldLeft, 8 * kTitleRow, kCellWidth * edit::kColumns, 8, EditorHelp::Title)) {
     f.PlaySE(seChoice, x);
     StartTyping(Field::Title);
     return;
   }
-  if (Item(f, 72, 8 * kAuthorRow, 136, 8, EditorHelp::Author)) {
+  if (Item(f, kFieldLeft, 8 * kAuthorRow, kCellWidth * edit::kColumns, 8, EditorHelp::Author)) {
     f.PlaySE(seChoice, x);
     StartTyping(Field::Author);
     return;

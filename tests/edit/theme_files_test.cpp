@@ -226,6 +226,12 @@ TEST(ThemeFiles, WhereTheEditorWrites) {
   EXPECT_EQ(ReadWholeFile(path), before);
   EXPECT_TRUE(fs::is_symlink(dir / "stage" / "link.pth"));
 
+  // A theme whose ".pth" is spelt otherwise is replaced where it is.
+  std::ofstream(dir / "stage" / "upper.PTH") << "old";
+  EXPECT_EQ(WriteThemeFile(appDir, "upper", theme, true), appDir + "stage/upper.PTH");
+  EXPECT_FALSE(fs::exists(dir / "stage" / "upper.pth"));
+  EXPECT_EQ(ReadWholeFile(dir / "stage" / "upper.PTH"), first);
+
   EXPECT_THROW(WriteThemeFile(appDir, "../outside", theme, false), platform::EFileWriteError);
   EXPECT_FALSE(fs::exists(dir / "outside.pth"));
 

@@ -2,8 +2,9 @@
 // it: the stage set entry read from the archive (whole and as the game reads it, its first
 // 3132 bytes), its accessors, and LoadStageSet on a temporary folder holding the input as the
 // theme file, also with the file made two gigabytes long by a hole, then every stage of it
-// laid out on the block grid. Only EVXAError and EThemeError may come out; anything else, a crash
-// or a sanitizer report is a finding.
+// laid out on the block grid, and opened as the theme editor opens it: what it makes of any
+// record it can save, and saved and opened again it is the same theme. Only EVXAError and
+// EThemeError may come out; anything else, a crash or a sanitizer report is a finding.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "archive/vxarc.h"
+#include "edit/theme_document.h"
+#include "edit/theme_files.h"
 #include "flow/themes.h"
 #include "game/block_grid.h"
 #include "game/play_state.h"
@@ -43,6 +46,18 @@ void UseRecord(const StageSetRecord& record) {
   }
   (void)record.Stages(-1);
   (void)record.Stages(99);
+
+  // The editor's reading: a theme it can always save (LayStageSet throws for nothing it made),
+  // and that comes back the same from what it saves.
+  const edit::OpenedTheme opened = edit::ThemeFromStageSet(record);
+  const std::vector<uint8_t> saved = themes::LayStageSet(opened.theme);
+  StageSetRecord again;
+  if (saved.size() != again.Bytes.size()) __builtin_trap();
+  std::copy(saved.begin(), saved.end(), again.Bytes.begin());
+  const edit::OpenedTheme reopened = edit::ThemeFromStageSet(again);
+  if (!edit::SameTheme(opened.theme, reopened.theme) || reopened.NamesChanged ||
+      reopened.OddCells != opened.OddCells)
+    __builtin_trap();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // with nothing recorded.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "editor_rig.h"
 #include "flow/themes.h"
 #include "game/balls.h"
+#include "platform/app/atomic_file.h"
 #include "shell/controls.h"
 
 namespace pelmora::testing {
@@ -106,6 +109,28 @@ TEST_F(EditorTest, ANewNameMustBeFree) {
   EXPECT_EQ(FileBytes("taken"), before);
   EXPECT_TRUE(form.Editor.Document().Modified());
   EXPECT_EQ(form.Editor.FileName(), "");
+}
+
+// A save that fails (a full disk here) says why, leaves no file and keeps the changes to save
+// again.
+TEST_F(EditorTest, ASaveThatFailsSaysWhyAndKeepsTheChanges) {
+  FlowForm& form = StartEditor("fresh");
+  Paint(0, 0);
+  platform::InjectAtomicWriteFault(platform::AtomicWriteStep::Write, ENOSPC);
+  std::vector<std::string> said = StderrLines([&] { Key('S'); });
+  platform::ClearAtomicWriteFault();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("fresh.pth"), std::string::npos) << said[0];
+  EXPECT_EQ(form.Editor.Front(), ThemeEditor::Panel::Message);
+  EXPECT_NE(form.Editor.MessageText().find(std::strerror(ENOSPC)), std::string::npos);
+  EXPECT_TRUE(form.Editor.Document().Modified());
+  EXPECT_FALSE(fs::exists(dir_ / "stage" / "fresh.pth"));
+  EXPECT_EQ(form.LastPlayed(), seBuzzer);
+
+  Key(kKeyEscape);
+  Key('S');
+  EXPECT_EQ(CellOf(Saved("fresh"), 0, 0, 0), 1);
+  EXPECT_FALSE(form.Editor.Document().Modified());
 }
 
 // Bytes outside 0..10 are laid out by the game as empty cells: the editor marks them and
@@ -211,6 +236,28 @@ TEST_F(EditorTest, TypingANameTakesTheKeys) {
   EXPECT_NE(form.Editor.Document().Get().author, "A");
   Key('Z');
   EXPECT_EQ(form.Editor.Document().Get().title, "New Theme");
+}
+
+// The arrows reach the title and the author from every column of the field, and Enter there
+// types.
+TEST_F(EditorTest, TheArrowsWalkFromTheFieldToTheNames) {
+  FlowForm& form = StartEditor("fresh");
+  for (const int32_t x : {0, 5, 11}) {
+    SCOPED_TRACE(x);
+    MoveTo(CellX(x), CellY(15));
+    Key(kKeyDown);
+    EXPECT_EQ(form.Input.MousePos.y / 8, 19);  // the title's row
+    Key(kKeyDown);
+    EXPECT_EQ(form.Input.MousePos.y / 8, 21);  // the author's
+  }
+  system_->PushKeyDown(kKeyEnter);
+  Tick();
+  system_->PushKeyUp(kKeyEnter);
+  Tick();
+  ASSERT_EQ(form.Editor.Front(), ThemeEditor::Panel::Typing);
+  Type("x");
+  Key(kKeyEnter);
+  EXPECT_EQ(form.Editor.Document().Get().author.back(), 'x');
 }
 
 // Leaving with changes not saved asks: Cancel stays, Discard goes without writing, Save writes
