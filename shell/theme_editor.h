@@ -131,8 +131,6 @@ class ThemeEditor {
   void ShowMessage(const std::string& text);
   void Say(TForm1& f, const std::string& status);
   std::string_view Help(EditorHelp item) const { return EditorHelpText(item, Language); }
-  // A help line of the editor's screen, where its view shows them.
-  void ShowHelpLine(TForm1& f, EditorHelp item);
   bool Item(TForm1& f, int32_t x, int32_t y, int32_t w, int32_t h, EditorHelp help);
 
   View view_ = View::List;
