@@ -159,9 +159,8 @@ void ReplayDirector::FrameEnd(ReplayHost& host) {
   if (mode_ == ReplayMode::Recording) {
     if (host.ProgramEnding()) {
       // The program was asked to end during this frame, and its rules may have stopped
-      // half-way: the recording keeps the frames before it, which play back as they ran.
-      std::vector<ReplayEvent>& events = current_.Events;
-      while (!events.empty() && events.back().Frame == frame_) events.pop_back();
+      // half-way: the recording keeps the frames before it (Finish drops this one's input),
+      // which play back as they ran.
       mode_ = ReplayMode::CutShort;
       return;
     }

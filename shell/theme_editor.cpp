@@ -595,32 +595,25 @@ void ThemeEditor::EditItems(TForm1& f) {
     StartTyping(Field::Author);
     return;
   }
-  // The items of the rows below the field: text row and column, width in letters, what they do.
+  // The items of the rows below the field: text row and column, width in letters, and the help
+  // line that names what they do.
   struct RowItem {
     int32_t row, col, letters;
-    EditorHelp help;
-    Action action;
+    EditorHelp help;  // also what it does
   };
   static constexpr RowItem kItems[] = {
-      {kStageRow, 2, 2, EditorHelp::PrevStage, Action::PrevStage},
-      {kStageRow, 17, 2, EditorHelp::NextStage, Action::NextStage},
-      {kStageRow, 21, 3, EditorHelp::AddStage, Action::AddStage},
-      {kStagesRow, 2, 6, EditorHelp::RemoveStage, Action::RemoveStage},
-      {kStagesRow, 9, 5, EditorHelp::ClearStage, Action::ClearStage},
-      {kStagesRow, 15, 4, EditorHelp::CopyStage, Action::CopyStage},
-      {kStagesRow, 20, 5, EditorHelp::PasteStage, Action::PasteStage},
-      {kChangesRow, 2, 2, EditorHelp::RowsUp, Action::RowsUp},
-      {kChangesRow, 5, 4, EditorHelp::RowsDown, Action::RowsDown},
-      {kChangesRow, 11, 4, EditorHelp::Undo, Action::Undo},
-      {kChangesRow, 16, 4, EditorHelp::Redo, Action::Redo},
-      {kThemeRow, 2, 4, EditorHelp::TestPlay, Action::TestPlay},
-      {kThemeRow, 7, 4, EditorHelp::Save, Action::Save},
-      {kThemeRow, 12, 4, EditorHelp::Open, Action::Open},
-      {kThemeRow, 17, 4, EditorHelp::Quit, Action::Quit},
+      {kStageRow, 2, 2, EditorHelp::PrevStage},    {kStageRow, 17, 2, EditorHelp::NextStage},
+      {kStageRow, 21, 3, EditorHelp::AddStage},    {kStagesRow, 2, 6, EditorHelp::RemoveStage},
+      {kStagesRow, 9, 5, EditorHelp::ClearStage},  {kStagesRow, 15, 4, EditorHelp::CopyStage},
+      {kStagesRow, 20, 5, EditorHelp::PasteStage}, {kChangesRow, 2, 2, EditorHelp::RowsUp},
+      {kChangesRow, 5, 4, EditorHelp::RowsDown},   {kChangesRow, 11, 4, EditorHelp::Undo},
+      {kChangesRow, 16, 4, EditorHelp::Redo},      {kThemeRow, 2, 4, EditorHelp::TestPlay},
+      {kThemeRow, 7, 4, EditorHelp::Save},         {kThemeRow, 12, 4, EditorHelp::Open},
+      {kThemeRow, 17, 4, EditorHelp::Quit},
   };
   for (const RowItem& item : kItems) {
     if (!Item(f, 8 * item.col, 8 * item.row, 8 * item.letters, 8, item.help)) continue;
-    Act(f, item.action);
+    Act(f, item.help);
     // Test, Save, Open and Quit may leave the view: nothing after them this frame.
     if (panel_ != Panel::None || view_ != View::Edit || testPlaying_) return;
   }
@@ -642,46 +635,46 @@ void ThemeEditor::EditKeys(TForm1& f, const std::vector<Key>& keys) {
         f.PlaySE(seChoice, f.Input.MousePos.x);
         break;
       case kKeyPageUp:
-        Act(f, Action::PrevStage);
+        Act(f, EditorHelp::PrevStage);
         break;
       case kKeyPageDown:
-        Act(f, Action::NextStage);
+        Act(f, EditorHelp::NextStage);
         break;
       case kKeyHome:
-        Act(f, Action::RowsUp);
+        Act(f, EditorHelp::RowsUp);
         break;
       case kKeyEnd:
-        Act(f, Action::RowsDown);
+        Act(f, EditorHelp::RowsDown);
         break;
       case 'Z':
-        Act(f, Action::Undo);
+        Act(f, EditorHelp::Undo);
         break;
       case 'Y':
-        Act(f, Action::Redo);
+        Act(f, EditorHelp::Redo);
         break;
       default:
         if (k.repeat) break;
         switch (k.code) {
           case kKeyInsert:
-            Act(f, Action::AddStage);
+            Act(f, EditorHelp::AddStage);
             break;
           case 'X':
-            Act(f, Action::ClearStage);
+            Act(f, EditorHelp::ClearStage);
             break;
           case 'C':
-            Act(f, Action::CopyStage);
+            Act(f, EditorHelp::CopyStage);
             break;
           case 'V':
-            Act(f, Action::PasteStage);
+            Act(f, EditorHelp::PasteStage);
             break;
           case 'T':
-            Act(f, Action::TestPlay);
+            Act(f, EditorHelp::TestPlay);
             break;
           case 'S':
-            Act(f, Action::Save);
+            Act(f, EditorHelp::Save);
             break;
           case 'O':
-            Act(f, Action::Open);
+            Act(f, EditorHelp::Open);
             break;
           default:
             break;
@@ -690,19 +683,19 @@ void ThemeEditor::EditKeys(TForm1& f, const std::vector<Key>& keys) {
   }
 }
 
-void ThemeEditor::Act(TForm1& f, Action action) {
+void ThemeEditor::Act(TForm1& f, EditorHelp action) {
   const int32_t x = f.Input.MousePos.x;
   EndStroke();
   switch (action) {
-    case Action::PrevStage:
+    case EditorHelp::PrevStage:
       f.PlaySE(seChoice, x);
       GoToStage(f, stage_ - 1);
       break;
-    case Action::NextStage:
+    case EditorHelp::NextStage:
       f.PlaySE(seChoice, x);
       GoToStage(f, stage_ + 1);
       break;
-    case Action::AddStage: {
+    case EditorHelp::AddStage: {
       const int32_t added = doc_.InsertStage(stage_);
       if (added < 0) {
         f.PlaySE(seBuzzer, x);
@@ -713,7 +706,7 @@ void ThemeEditor::Act(TForm1& f, Action action) {
       GoToStage(f, added);
       break;
     }
-    case Action::RemoveStage:
+    case EditorHelp::RemoveStage:
       if (!doc_.RemoveStage(stage_)) {
         f.PlaySE(seBuzzer, x);
         Say(f, "A theme has at least one stage");
@@ -722,17 +715,17 @@ void ThemeEditor::Act(TForm1& f, Action action) {
       f.PlaySE(seBack, x);
       GoToStage(f, std::min(stage_, doc_.StageCount() - 1));
       break;
-    case Action::ClearStage:
+    case EditorHelp::ClearStage:
       f.PlaySE(seBack, x);
       doc_.ClearStage(stage_);
       break;
-    case Action::CopyStage:
+    case EditorHelp::CopyStage:
       f.PlaySE(seChoice, x);
       copy_ = doc_.Get().stages[static_cast<size_t>(stage_)];
       haveCopy_ = true;
       Say(f, "Stage " + std::to_string(stage_ + 1) + " copied");
       break;
-    case Action::PasteStage:
+    case EditorHelp::PasteStage:
       if (!haveCopy_) {
         f.PlaySE(seBuzzer, x);
         break;
@@ -740,15 +733,15 @@ void ThemeEditor::Act(TForm1& f, Action action) {
       f.PlaySE(seChoice, x);
       doc_.PasteStage(stage_, copy_);
       break;
-    case Action::RowsUp:
-    case Action::RowsDown:
+    case EditorHelp::RowsUp:
+    case EditorHelp::RowsDown:
       f.PlaySE(seChoice, x);
-      doc_.ShiftRows(stage_, action == Action::RowsUp ? -1 : 1);
+      doc_.ShiftRows(stage_, action == EditorHelp::RowsUp ? -1 : 1);
       break;
-    case Action::Undo:
-    case Action::Redo: {
+    case EditorHelp::Undo:
+    case EditorHelp::Redo: {
       int32_t stage = stage_;
-      if (!(action == Action::Undo ? doc_.Undo(stage) : doc_.Redo(stage))) {
+      if (!(action == EditorHelp::Undo ? doc_.Undo(stage) : doc_.Redo(stage))) {
         f.PlaySE(seBuzzer, x);
         break;
       }
@@ -757,17 +750,19 @@ void ThemeEditor::Act(TForm1& f, Action action) {
       GoToStage(f, stage);
       break;
     }
-    case Action::TestPlay:
+    case EditorHelp::TestPlay:
       StartTestPlay(f);
       break;
-    case Action::Save:
+    case EditorHelp::Save:
       Save(f, Then::Stay);
       break;
-    case Action::Open:
+    case EditorHelp::Open:
       Leave(f, Then::List);
       break;
-    case Action::Quit:
+    case EditorHelp::Quit:
       Leave(f, Then::Quit);
+      break;
+    default:  // help lines of no action (the field, the palette, the lists)
       break;
   }
 }

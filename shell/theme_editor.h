@@ -77,25 +77,6 @@ class ThemeEditor {
     bool repeat = false;
   };
 
-  // What the items and the keys of the editing view do.
-  enum class Action : uint8_t {
-    PrevStage,
-    NextStage,
-    AddStage,
-    RemoveStage,
-    ClearStage,
-    CopyStage,
-    PasteStage,
-    RowsUp,
-    RowsDown,
-    Undo,
-    Redo,
-    TestPlay,
-    Save,
-    Open,
-    Quit,
-  };
-
   void ListFrame(TForm1& f, const std::vector<Key>& keys);
   void EditFrame(TForm1& f, const std::vector<Key>& keys);
   void DrawField(TForm1& f);
@@ -106,7 +87,8 @@ class ThemeEditor {
   void EndStroke();
   void EditItems(TForm1& f);
   void EditKeys(TForm1& f, const std::vector<Key>& keys);
-  void Act(TForm1& f, Action action);
+  // What an item of the editing view (named by its help line), or its key, does.
+  void Act(TForm1& f, EditorHelp action);
   void TypingFrame(TForm1& f, const std::vector<Key>& typed);
   void AskFrame(TForm1& f);
   void MessageFrame(TForm1& f);
